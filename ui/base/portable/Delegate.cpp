@@ -19,6 +19,7 @@ CDelegateBase& CDelegateBase::operator=(const CDelegateBase& other) {
 CDelegateBase::~CDelegateBase() = default;
 
 CUIEventSource::~CUIEventSource() {
+  if (m_pDestroyed != nullptr) *m_pDestroyed = true;
   for (int i = 0; i < m_aDelegates.GetSize(); ++i) delete static_cast<CDelegateBase*>(m_aDelegates.GetAtUnchecked(i));
   for (int i = 0; i < m_aRemoved.GetSize(); ++i) delete static_cast<CDelegateBase*>(m_aRemoved.GetAtUnchecked(i));
 }
@@ -64,17 +65,29 @@ void CUIEventSource::Compact() {
 }
 
 bool CUIEventSource::Invoke(void* argument) {
+  // A listener may delete the control that holds this source, and the source
+  // with it: the flag lives on this call's stack, and each nested run tells
+  // the one around it.
+  bool destroyed = false;
+  bool* const outer = m_pDestroyed;
+  m_pDestroyed = &destroyed;
   ++m_iInvoking;
   bool result = true;
   // The count is read on every step: a listener may add delegates while running.
   for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
     CDelegateBase* delegate = static_cast<CDelegateBase*>(m_aDelegates.GetAtUnchecked(i));
     if (delegate == nullptr) continue;
-    if (!delegate->Invoke(argument)) {
+    const bool goOn = delegate->Invoke(argument);
+    if (destroyed) {
+      if (outer != nullptr) *outer = true;
+      return false;
+    }
+    if (!goOn) {
       result = false;
       break;
     }
   }
+  m_pDestroyed = outer;
   if (--m_iInvoking == 0) Compact();
   return result;
 }

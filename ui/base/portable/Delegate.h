@@ -73,7 +73,8 @@ class CUIEventSource {
   CUIEventSource() = default;
   CUIEventSource(const CUIEventSource&) = delete;
   CUIEventSource& operator=(const CUIEventSource&) = delete;
-  // Deletes every held delegate.
+  // Deletes every held delegate. A running Invoke (a listener deleted the
+  // object that holds this source) learns it and stops.
   ~CUIEventSource();
 
   // Appends a copy of the delegate unless an equal one is held; the caller
@@ -86,6 +87,8 @@ class CUIEventSource {
   bool HasDelegates() const;
   // Calls the delegates in order; false as soon as one returns false (later
   // ones are not called), true after the last (and for an empty source).
+  // Also false, with nothing of the source touched again, when a delegate
+  // destroyed the source: the caller must then leave its object alone too.
   bool Invoke(void* argument);
 
  private:
@@ -94,6 +97,7 @@ class CUIEventSource {
   CUIPtrArray m_aDelegates;  // owned CDelegateBase copies, in the order added; null = removed during Invoke
   CUIPtrArray m_aRemoved;    // owned delegates removed during Invoke, deleted when the outermost run ends
   int m_iInvoking = 0;       // depth of running Invoke calls; entries are only emptied meanwhile
+  bool* m_pDestroyed = nullptr;  // the innermost running Invoke's flag; set by the destructor
 };
 
 }  // namespace Trellis

@@ -131,4 +131,58 @@ TEST(UIEventSource, RemovedDelegatesAreNotCalledAgainAlsoWhenRemovedWhileRunning
   EXPECT_TRUE(running.HasDelegates());
 }
 
+// The listeners of an object that holds its own event source, as a control
+// holds its listeners: one of them deletes the object, the source with it.
+struct Holder {
+  CUIEventSource source;
+};
+struct Deleting {
+  // Runs the holder's source again from inside itself (once).
+  bool OnReenter(void* arg) {
+    log += "reenter ";
+    if (!reentered) {
+      reentered = true;
+      nestedResult = holder->source.Invoke(arg) ? "true" : "false";
+    }
+    return true;
+  }
+  bool OnDelete(void*) {
+    log += "delete ";
+    delete holder;
+    return true;
+  }
+  bool OnAfter(void*) {
+    log += "after ";
+    return true;
+  }
+  Holder* holder = nullptr;
+  bool reentered = false;
+  std::string nestedResult;
+  std::string log;
+};
+
+TEST(UIEventSource, AListenerThatDeletesTheSourceEndsEveryRunOfIt) {
+  using D = CDelegate<Deleting, Deleting>;
+  char arg[] = "n";
+  {
+    Deleting listener;
+    listener.holder = new Holder;
+    listener.holder->source.AddDelegate(D(&listener, &Deleting::OnDelete));
+    listener.holder->source.AddDelegate(D(&listener, &Deleting::OnAfter));
+    EXPECT_FALSE(listener.holder->source.Invoke(arg)) << "the caller must leave its object alone";
+    EXPECT_EQ(listener.log, "delete ") << "no listener after the deleting one";
+  }
+  {
+    // Deleted inside a nested run: the outer run stops as well.
+    Deleting listener;
+    listener.holder = new Holder;
+    listener.holder->source.AddDelegate(D(&listener, &Deleting::OnReenter));
+    listener.holder->source.AddDelegate(D(&listener, &Deleting::OnDelete));
+    listener.holder->source.AddDelegate(D(&listener, &Deleting::OnAfter));
+    EXPECT_FALSE(listener.holder->source.Invoke(arg));
+    EXPECT_EQ(listener.nestedResult, "false");
+    EXPECT_EQ(listener.log, "reenter reenter delete ");
+  }
+}
+
 }  // namespace
