@@ -1,9 +1,11 @@
 // The text-to-speech page's menus: the pop-up menus it opens for the window
 // (the main menu "Menu.xml") and its two hover menus, the polyphone hint
-// ("MenuPolyphone.xml") and the pause marks ("MenuInterval.xml"). A menu
-// window deletes itself when it closes (a click elsewhere closes it too), so
-// the page keeps each hover menu's window handle beside its object and uses
-// the object only while that window still belongs to it.
+// ("MenuPolyphone.xml") and the pause marks ("MenuInterval.xml"). A hover
+// menu opens without taking the activation or the keyboard: what the user
+// types meanwhile goes on into the editor. A menu window deletes itself when
+// it closes (something else may close it too), so the page keeps each hover
+// menu's window handle beside its object and uses the object only while that
+// window still belongs to it.
 #include "app/pages/TextToSpeechPage.h"
 
 #include "ui/controls/OptionUI.h"
@@ -26,15 +28,18 @@ bool Contains(const CUIRect& rect, int x, int y) {
 
 }  // namespace
 
-CMenuWnd* TextToSpeechPage::OpenMenu(const wchar_t* skinFile, POINT at, HWND* window) {
+CMenuWnd* TextToSpeechPage::OpenMenu(const wchar_t* skinFile, POINT at, MenuActivation activation, HWND* window) {
   POINT screen = at;
   ClientToScreen(Window(), &screen);
-  CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, UIResourceRef(skinFile), screen.x, screen.y, &Manager(), nullptr, 6);
+  CMenuWnd* menu =
+      CMenuWnd::CreateMenu(nullptr, UIResourceRef(skinFile), screen.x, screen.y, &Manager(), nullptr, 6, activation);
   if (window != nullptr) *window = menu != nullptr ? menu->GetHandle() : nullptr;
   return menu;
 }
 
-void TextToSpeechPage::ShowPopupMenu(const wchar_t* skinFile, POINT at) { OpenMenu(skinFile, at, nullptr); }
+void TextToSpeechPage::ShowPopupMenu(const wchar_t* skinFile, POINT at) {
+  OpenMenu(skinFile, at, MenuActivation::kTakeKeyboard, nullptr);
+}
 
 bool TextToSpeechPage::HoverMenuAlive(CMenuWnd* menu, HWND window) const {
   // A closed menu has deleted its object; a new window may even have the old
@@ -75,8 +80,8 @@ void TextToSpeechPage::UpdateHoverMenus(int x, int y) {
   const CUIRect polyphone = m_btnPolyphone->GetPos();
   if (Contains(polyphone, x, y)) {
     if (m_polyphoneMenu == nullptr && pageInFront) {
-      m_polyphoneMenu =
-          OpenMenu(L"MenuPolyphone.xml", POINT{polyphone.left - 80, polyphone.bottom - 98}, &m_polyphoneMenuWindow);
+      m_polyphoneMenu = OpenMenu(L"MenuPolyphone.xml", POINT{polyphone.left - 80, polyphone.bottom - 98},
+                                 MenuActivation::kLeaveKeyboard, &m_polyphoneMenuWindow);
     }
   } else if (m_polyphoneMenu != nullptr && outside(m_polyphoneMenuWindow, kPolyphoneKeepWidth, kPolyphoneKeepHeight)) {
     CloseHoverMenu(m_polyphoneMenu, m_polyphoneMenuWindow);
@@ -85,8 +90,8 @@ void TextToSpeechPage::UpdateHoverMenus(int x, int y) {
   const CUIRect interval = m_btnInterval->GetPos();
   if (Contains(interval, x, y)) {
     if (m_intervalMenu == nullptr && pageInFront) {
-      m_intervalMenu =
-          OpenMenu(L"MenuInterval.xml", POINT{interval.left - 20, interval.bottom - 180}, &m_intervalMenuWindow);
+      m_intervalMenu = OpenMenu(L"MenuInterval.xml", POINT{interval.left - 20, interval.bottom - 180},
+                                MenuActivation::kLeaveKeyboard, &m_intervalMenuWindow);
     }
   } else if (m_intervalMenu != nullptr && outside(m_intervalMenuWindow, kIntervalKeepWidth, kIntervalKeepHeight)) {
     CloseHoverMenu(m_intervalMenu, m_intervalMenuWindow);

@@ -24,6 +24,7 @@
 struct TtsPageState;
 namespace Trellis {
 class CMenuWnd;
+enum class MenuActivation;
 }  // namespace Trellis
 
 // Cuts `text` to its first `limit` characters when it is longer; true when it
@@ -144,7 +145,9 @@ class TextToSpeechPage : public Page {
   bool OnPlaybackDone(WPARAM id);
 
   // --- Menus (TextToSpeechMenus.cpp) ---
-  Trellis::CMenuWnd* OpenMenu(const wchar_t* skinFile, POINT at, HWND* window);
+  // Opens a menu at a client point; a hover menu leaves the keyboard to the
+  // editor, and `window` (when given) receives its window handle.
+  Trellis::CMenuWnd* OpenMenu(const wchar_t* skinFile, POINT at, Trellis::MenuActivation activation, HWND* window);
   bool HoverMenuAlive(Trellis::CMenuWnd* menu, HWND window) const;
   void CloseHoverMenu(Trellis::CMenuWnd*& menu, HWND& window);
 

@@ -4,7 +4,8 @@
 // the UI thread, a failed copy, a stopped preview whose request is aborted,
 // the preview player released when the preview is dropped, the voice and
 // emotion displays from the catalogue, the hover menus outliving their
-// windows, the pause menu's items, and the text import.
+// windows and leaving the keyboard to the editor, the pause menu's items, and
+// the text import.
 #include "app/MainWnd.h"
 #include "core/base/AppMessages.h"
 #include "core/base/TextConversion.h"
@@ -421,6 +422,30 @@ TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingEls
   driver->PumpFor(300);
   EXPECT_TRUE(VisibleMenus().empty());
   EXPECT_EQ(Text(L"editText2Vioce"), L"[=]");
+}
+
+// A hover menu shows without taking the activation or the keyboard: the keys
+// typed while it is open go where the keyboard was, into the editor.
+TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
+  TypeText(L"前");
+  const HWND active = GetActiveWindow();
+  ASSERT_EQ(GetFocus(), window->GetHandle());
+  for (const wchar_t* button : {L"btnInterval", L"btnPolyphone"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(button)));
+    driver->HoverAt(driver->CentreOf(button));
+    driver->PumpFor(200);
+    ASSERT_EQ(VisibleMenus().size(), 1u);
+    const HWND menu = VisibleMenus()[0];
+    EXPECT_NE(GetWindowLongW(menu, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
+    EXPECT_EQ(GetActiveWindow(), active);
+    ASSERT_EQ(GetFocus(), window->GetHandle()) << "the menu took the keyboard";
+    PostMessageW(GetFocus(), WM_CHAR, L'中', 1);
+    driver->PumpFor(100);
+    driver->HoverAt(driver->CentreOf(L"editText2Vioce"));  // away: the menu closes
+    driver->PumpFor(200);
+    EXPECT_TRUE(VisibleMenus().empty());
+  }
+  EXPECT_EQ(Text(L"editText2Vioce"), L"前中中");
 }
 
 TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {

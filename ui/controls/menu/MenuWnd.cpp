@@ -113,9 +113,9 @@ void CMenuWnd::SetClickedItemName(const UIChar* name) { ClickedItemName().Assign
 // --- Opening ---
 
 CMenuWnd* CMenuWnd::CreateMenu(CMenuElementUI* owner, UIResourceRef xml, int x, int y, CWindowManagerUI* manager,
-                               CMenuCheckMap* checkMap, DWORD alignment) {
+                               CMenuCheckMap* checkMap, DWORD alignment, MenuActivation activation) {
   CMenuWnd* window = new CMenuWnd();
-  if (!window->Init(owner, xml, x, y, manager, checkMap, alignment)) {
+  if (!window->Init(owner, xml, x, y, manager, checkMap, alignment, activation)) {
     delete window;  // no window was made, so no last message will delete it
     return nullptr;
   }
@@ -123,7 +123,7 @@ CMenuWnd* CMenuWnd::CreateMenu(CMenuElementUI* owner, UIResourceRef xml, int x, 
 }
 
 bool CMenuWnd::Init(CMenuElementUI* owner, UIResourceRef xml, int x, int y, CWindowManagerUI* manager,
-                    CMenuCheckMap* checkMap, DWORD alignment) {
+                    CMenuCheckMap* checkMap, DWORD alignment, MenuActivation activation) {
   m_ptBase = CUIPoint(x, y);
   m_pOwner = owner;
   if (xml.IsNumber()) {
@@ -142,14 +142,25 @@ bool CMenuWnd::Init(CMenuElementUI* owner, UIResourceRef xml, int x, int y, CWin
   HWND ownerWindow = nullptr;
   if (owner != nullptr && owner->GetManager() != nullptr) {
     ownerWindow = owner->GetManager()->GetPaintWindow();
-  } else if (manager != nullptr) {
-    ownerWindow = manager->GetPaintWindow();
+    // A sub-menu takes the keyboard only when the menu it opens from does.
+    m_bTakesKeyboard = !owner->GetManager()->IsNoActivate();
+  } else {
+    if (manager != nullptr) ownerWindow = manager->GetPaintWindow();
+    m_bTakesKeyboard = activation == MenuActivation::kTakeKeyboard;
   }
-  if (CreateWithRect(ownerWindow, UI_TEXT(""), WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CUIRect()) == nullptr) {
+  // Without the keyboard the window is never activated, not even by a click
+  // on one of its items, and its manager never focuses it.
+  m_pm.SetNoActivate(!m_bTakesKeyboard);
+  const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | (m_bTakesKeyboard ? 0 : WS_EX_NOACTIVATE);
+  if (CreateWithRect(ownerWindow, UI_TEXT(""), WS_POPUP, exStyle, CUIRect()) == nullptr) {
     DebugTrace(L"CMenuWnd: the menu window could not be made");
     DetachFromObservers();
     m_lent.Return();
     return false;
+  }
+  if (!m_bTakesKeyboard) {
+    ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+    return true;
   }
   ::ShowWindow(m_hWnd, SW_SHOW);
   // The owner's title bar keeps its active look while its menu is open.
@@ -240,9 +251,10 @@ void CMenuWnd::PlaceMenu() {
   const CUIRect inset = InsetOf(root);
   size.cy += inset.top + inset.bottom;
   const CUIRect rc = CMenuPlacement::PlaceTopLevel(m_ptBase, size, m_dwAlignment);
-  ::SetForegroundWindow(m_hWnd);
+  if (m_bTakesKeyboard) ::SetForegroundWindow(m_hWnd);
   ::MoveWindow(m_hWnd, rc.left, rc.top, rc.GetWidth(), rc.GetHeight(), FALSE);
-  ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.GetWidth(), rc.GetHeight(), SWP_SHOWWINDOW);
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.GetWidth(), rc.GetHeight(),
+                 SWP_SHOWWINDOW | (m_bTakesKeyboard ? 0 : SWP_NOACTIVATE));
 }
 
 void CMenuWnd::PlaceSubMenu() {

@@ -25,6 +25,14 @@ class CControlUI;
 class CMenuElementUI;
 class CMenuUI;
 
+// Whether a menu takes the keyboard. A menu opened by a click becomes the
+// foreground window and its list takes the keys (arrows, Return, Escape); one
+// opened by resting the pointer on something shows without taking the
+// activation or the keyboard, so the keys (and input-method text) go on to
+// the window under it. Such a menu does not close on a focus loss (it never
+// has the focus): its opener closes it, as does a leaf click.
+enum class MenuActivation { kTakeKeyboard, kLeaveKeyboard };
+
 class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, public IDialogBuilderCallback {
  public:
   CMenuWnd();
@@ -34,9 +42,11 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   // point, aligned by `alignment` (2 left, 4 top, 8 right, 0x10 bottom edge at
   // the point), reporting clicks to `manager`'s window and keeping check
   // states in `checkMap` (both replace those of any earlier menu); or the
-  // sub-menu of `owner`. Returns the window, which deletes itself when it ends.
+  // sub-menu of `owner`, which takes the keyboard as its parent menu does.
+  // Returns the window, which deletes itself when it ends.
   static CMenuWnd* CreateMenu(CMenuElementUI* owner, UIResourceRef xml, int x, int y, CWindowManagerUI* manager,
-                              CMenuCheckMap* checkMap = nullptr, DWORD alignment = 6);
+                              CMenuCheckMap* checkMap = nullptr, DWORD alignment = 6,
+                              MenuActivation activation = MenuActivation::kTakeKeyboard);
   // The name of the leaf item clicked last (program-wide), empty before the first.
   static CUIString GetClickedItemName();
   static void SetClickedItemName(const UIChar* name);
@@ -46,7 +56,9 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   // Stores the arguments, registers and creates the window (see CreateMenu).
   // False, with nothing registered and no window, when the window cannot be made.
   bool Init(CMenuElementUI* owner, UIResourceRef xml, int x, int y, CWindowManagerUI* manager,
-            CMenuCheckMap* checkMap, DWORD alignment);
+            CMenuCheckMap* checkMap, DWORD alignment, MenuActivation activation = MenuActivation::kTakeKeyboard);
+  // False for a menu shown without taking the activation and the keyboard.
+  bool TakesKeyboard() const { return m_bTakesKeyboard; }
   // The root control of this window's manager (the Menu).
   CControlUI* GetRoot() const;
   CWindowManagerUI& GetManager() { return m_pm; }
@@ -91,6 +103,7 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   CMenuUI* m_pLayout = nullptr;        // a sub-menu's Menu: owned by m_pm as its root
   DWORD m_dwAlignment = 6;
   bool m_bSettingRegion = false;        // set while WM_SIZE sets the rounded region
+  bool m_bTakesKeyboard = true;         // set by Init: false for a menu that leaves the keys to the window under it
   CLentItems m_lent;                   // the owner's sub-items while they show here
 };
 

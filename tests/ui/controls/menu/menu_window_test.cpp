@@ -3,7 +3,8 @@
 // opened from a skin, hover and clicks reaching its items, a sub-menu beside
 // its item (flipping left and up at the work area's edges), leaf clicks
 // reported to the owner window with the check state, focus leaving the menus,
-// Escape and Left closing, what each top-level menu replaces, sub-items
+// Escape and Left closing, a menu that leaves the keyboard to its owner
+// window, what each top-level menu replaces, sub-items
 // going home however a sub-menu window ends, and a disabled item ignoring
 // the release of the mouse.
 #include <gtest/gtest.h>
@@ -473,6 +474,48 @@ TEST_F(MenuWindowTest, FocusMovingToAnotherWindowClosesEveryMenuButNotIntoASubMe
   EXPECT_FALSE(IsWindow(subWindow));
   EXPECT_FALSE(IsWindow(menuWindow));
   EXPECT_TRUE(owner.clicks.empty());
+}
+
+// A menu opened by a click takes the activation and the keyboard (its list
+// answers the keys); one opened without them (a hover menu) leaves both to
+// the owner window, and so does its sub-menu; a click on its leaf is still
+// reported and closes it.
+TEST_F(MenuWindowTest, AMenuTakesTheKeyboardOnlyWhenOpenedToTakeIt) {
+  const struct {
+    MenuActivation activation;
+    bool takesKeyboard;
+  } cases[] = {{MenuActivation::kTakeKeyboard, true}, {MenuActivation::kLeaveKeyboard, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.takesKeyboard ? "takes the keyboard" : "leaves the keyboard");
+    OwnerWindow owner;
+    SetForegroundWindow(owner.GetHandle());
+    SetFocus(owner.GetHandle());
+    Pump(30);
+    ASSERT_EQ(GetFocus(), owner.GetHandle());
+    CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, UIResourceRef(kMenuSkin), 200, 150, &owner.manager(), nullptr, 6,
+                                          c.activation);
+    ASSERT_NE(menu, nullptr);
+    Pump(30);
+    const HWND menuWindow = menu->GetHandle();
+    EXPECT_EQ(menu->TakesKeyboard(), c.takesKeyboard);
+    EXPECT_EQ((GetWindowLongW(menuWindow, GWL_EXSTYLE) & WS_EX_NOACTIVATE) == 0, c.takesKeyboard);
+    EXPECT_EQ(GetFocus() == menuWindow, c.takesKeyboard);
+    EXPECT_EQ(GetActiveWindow() == menuWindow, c.takesKeyboard);
+    CMenuWnd* sub = OpenSubMenu(menu, L"speed");
+    ASSERT_NE(sub, nullptr);
+    Pump(30);
+    EXPECT_EQ(sub->TakesKeyboard(), c.takesKeyboard);
+    if (!c.takesKeyboard) {
+      EXPECT_EQ(GetFocus(), owner.GetHandle()) << "the keyboard left the owner window";
+      EXPECT_EQ(GetActiveWindow(), owner.GetHandle());
+    }
+    EXPECT_EQ(OpenMenus(), 2);
+    WindowDriver(sub->GetManager()).Click(L"fast");
+    PumpUntilNoMenus();
+    EXPECT_FALSE(IsWindow(menuWindow));
+    ASSERT_EQ(owner.clicks.size(), 1u);
+    EXPECT_EQ(owner.clicks[0].item, L"fast");
+  }
 }
 
 TEST_F(MenuWindowTest, EachTopLevelMenuReplacesTheOwnerAndTheCheckMapOfTheOneBefore) {
