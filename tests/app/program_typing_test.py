@@ -10,8 +10,13 @@ control query), and keys typed one by one, Latin and Chinese. Checked:
   - what is typed right after the text page opens lands in the editor, and
     the keyboard stays there (no voice picker opens on the space);
   - after 多音字 the reading typed next lands between "[=" and "]";
+  - keys typed while the pointer rests on 插入停顿 or 多音字 (their hover
+    menus open) go on into the editor, as do those typed after the pointer
+    moved away and the menu closed;
   - the SSML the stand-in received holds the text and the reading;
   - 开始转换 ends in the result window and an mp3 in the output folder;
+  - Return pressed straight after switching to 音频转文字 reaches that page's
+    first control (添加文件: its file dialog opens), not the page itself;
   - the close box and the quit question's OK end the program with status 0,
     without a crash dump or the crash reporter.
 A screenshot of the text page after typing is saved and its editor checked
@@ -35,6 +40,7 @@ SKIPPED = 77
 MAIN_TITLE = "Tavrin文字语音转换器"
 MAIN_CLASS = "_QuilloraMainWnd_"
 MESSAGE_CLASS = "MessageWnd"
+MENU_CLASS = "TrellisMenuWnd"
 KEY_DELAY_MS = "120"  # faster than about 40 ms a key, Chinese characters are lost
 SYNTHESIS = "/colud/tts/text2voice.php"
 
@@ -172,12 +178,18 @@ def x_window_of(title, size=None):
     return max(candidates, key=lambda c: c[3] * c[4]) if candidates else None
 
 
+def shown_x_windows():
+    """The ids of the visible X windows that have a title."""
+    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                              capture_output=True, text=True).stdout.split())
+
+
 def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=False)
 
 
-def click_control(inspector, hwnd, title, name):
-    """Moves the pointer onto the named control of a window and clicks it."""
+def move_to_control(inspector, hwnd, title, name):
+    """Moves the pointer onto the middle of the named control of a window."""
     control = wait_until(lambda: (lambda c: c if c and c["visible"] and c["rect"][2] > c["rect"][0] else None)(
         inspector.control(hwnd, name)), 10)
     if control is None:
@@ -192,6 +204,13 @@ def click_control(inspector, hwnd, title, name):
     y = window[2] + (top + bottom) // 2
     xdotool("mousemove", str(x), str(y))
     time.sleep(0.3)
+    return True
+
+
+def click_control(inspector, hwnd, title, name):
+    """Moves the pointer onto the named control of a window and clicks it."""
+    if not move_to_control(inspector, hwnd, title, name):
+        return False
     xdotool("click", "1")
     time.sleep(0.5)
     return True
@@ -332,6 +351,32 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
         problem("the voice picker opened while typing the reading")
         return
 
+    # Keys typed while the pointer rests on a button with a hover menu, and
+    # after it moved away: all of them go on into the editor.
+    xdotool("key", "ctrl+End")  # out of the reading's brackets
+    time.sleep(0.5)
+    for button, label, typed in (("btnInterval", "插入停顿", ("abc", "def", "ghi")),
+                                 ("btnPolyphone", "多音字", ("jkl", "mno音", "pqr"))):
+        before = editor_text(inspector, main) or ""
+        type_keys(typed[0])
+        if not move_to_control(inspector, main, MAIN_TITLE, button):
+            return
+        if wait_until(lambda: inspector.window(MENU_CLASS), 10) is None:
+            problem("resting the pointer on %s opened no menu" % label)
+        type_keys(typed[1])
+        if not move_to_control(inspector, main, MAIN_TITLE, "editText2Vioce"):
+            return
+        if wait_until(lambda: inspector.window(MENU_CLASS) is None, 10) is None:
+            problem("the menu of %s stayed open after the pointer moved away" % label)
+        type_keys(typed[2])
+        expected = before + "".join(typed)
+        if not wait_for_editor(inspector, main, expected):
+            problem("typed %r around resting the pointer on %s; the editor holds %r, not %r"
+                    % (typed, label, editor_text(inspector, main), expected))
+        if inspector.window("VoiceTypeWnd"):
+            problem("the voice picker opened while typing around %s's menu" % label)
+            return
+
     editor = inspector.control(main, "editText2Vioce")
     shot = os.path.join(shot_dir, "program-typing-text-page.png")
     if os.path.exists(shot):
@@ -354,7 +399,7 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
     requests = standin.requests(SYNTHESIS)
     ssml = requests[-1].get("text", "") if requests else ""
     log("the stand-in received: %s" % ssml)
-    for part in ("abc def你好银", '<phoneme alphabet="py" ph="hang2">行</phoneme>'):
+    for part in ("abc def你好银", '<phoneme alphabet="py" ph="hang2">行</phoneme>', "abcdefghijklmno音pqr"):
         if part not in ssml:
             problem("the SSML lacks %r: %r" % (part, ssml))
     if not [name for name in os.listdir(output_dir) if name.endswith(".mp3")]:
@@ -365,6 +410,23 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
     if wait_until(lambda: inspector.window(MESSAGE_CLASS) is None, 10) is None:
         problem("the result window did not close")
         return
+
+    # Switching pages and pressing a key straight away: the key reaches the
+    # control the new page's tab step gives the focus to (its first one).
+    shown = shown_x_windows()
+    if not move_to_control(inspector, main, MAIN_TITLE, "btnVoice2TextShow"):
+        return
+    xdotool("click", "1")
+    xdotool("key", "Return")
+    dialog = wait_until(lambda: shown_x_windows() - shown, 15)
+    if not dialog:
+        problem("Return right after switching to 音频转文字 opened no file dialog of 添加文件")
+    else:
+        time.sleep(0.5)
+        xdotool("key", "Escape")
+        if wait_until(lambda: not (shown_x_windows() & dialog), 10) is None:
+            problem("the file dialog of 添加文件 did not close on Escape")
+        time.sleep(0.5)
 
     # Quitting through the close box and the quit question.
     if not click_control(inspector, main, MAIN_TITLE, "closeBtn"):

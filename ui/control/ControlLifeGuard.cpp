@@ -18,6 +18,8 @@ CControlLifeGuard::~CControlLifeGuard() {
   *m_ppSlot = m_pOuter;
 }
 
+CControlLifeGuard::CControlLifeGuard(CControlUI* control) : CControlLifeGuard(control, control->GetLifeGuardSlot()) {}
+
 bool CControlLifeGuard::IsGone() const { return m_bDestroyed || m_pControl->GetParent() != m_pParent; }
 
 }  // namespace Trellis

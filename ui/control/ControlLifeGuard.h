@@ -1,10 +1,12 @@
 #pragma once
 
-// CControlLifeGuard: tells a control's own code whether the control survived
-// a synchronous notification it sent (a handler may delete it, or take it
-// out of its parent and leave it for later deletion). Made on the stack
-// before sending; the control keeps a pointer slot that its destructor marks
-// through (MarkDestroyed), so nested guards on one control all learn it.
+// CControlLifeGuard: tells a control's own code, or any code holding a
+// control, whether the control survived a synchronous call (a notification
+// handler may delete it, or take it out of its parent and leave it for later
+// deletion). Made on the stack before the call; the control keeps a pointer
+// slot that its destructor marks through (MarkDestroyed), so nested guards on
+// one control all learn it. Every control has such a slot in the control
+// base; a few controls keep one of their own beside it.
 //
 // Ownership: borrows the control and its slot; never touches the control
 // once it is marked destroyed.
@@ -16,6 +18,8 @@ class CControlLifeGuard {
  public:
   // Registers in the control's slot, remembering the guard already there.
   CControlLifeGuard(CControlUI* control, CControlLifeGuard** slot);
+  // Registers in the slot of the control base (CControlUI::GetLifeGuardSlot).
+  explicit CControlLifeGuard(CControlUI* control);
   // Gives the slot back to the enclosing guard; a destroyed control's slot
   // is gone, and the enclosing guard is told instead.
   ~CControlLifeGuard();

@@ -3,6 +3,7 @@
 #include "ui/control/ControlUI.h"
 
 #include "core/base/DebugTrace.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/draw/DrawEngine.h"
 #include "ui/draw/ImageAttribute.h"
@@ -33,6 +34,7 @@ void CControlUI::Delete() {
 }
 
 CControlUI::~CControlUI() {
+  if (m_pWatchingGuard != nullptr) m_pWatchingGuard->MarkDestroyed();
   if (m_pCover != nullptr) {
     CControlUI* cover = m_pCover;
     m_pCover = nullptr;
@@ -168,9 +170,11 @@ void CControlUI::SetPos(CUIRect rc, bool invalidate) {
   }
   if (m_pManager == nullptr) return;
 
-  if (!m_bSetPos) {
+  if (!m_bSetPos && sizeListeners.HasDelegates()) {
     m_bSetPos = true;
-    if (sizeListeners.HasDelegates()) sizeListeners.Invoke(this);
+    CControlLifeGuard guard(this);
+    sizeListeners.Invoke(this);
+    if (guard.IsDestroyed()) return;  // a listener deleted this control
     m_bSetPos = false;
   }
   m_bUpdateNeeded = false;

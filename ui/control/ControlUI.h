@@ -28,6 +28,7 @@ namespace Trellis {
 class CWindowManagerUI;
 class CImageAttribute;
 class CControlUI;
+class CControlLifeGuard;
 
 // The callback of CControlUI::FindControl: returns the control it accepts
 // (usually the one offered) or null to go on searching.
@@ -42,8 +43,13 @@ class CControlUI {
   // --- Lifetime and identity ---
   // Leaves the manager's mouse-leave list, then destroys and frees the control.
   virtual void Delete();
-  // Deletes the cover, fires destroyListeners and makes the manager forget the control.
+  // Tells the guards watching it, deletes the cover, fires destroyListeners
+  // and makes the manager forget the control.
   virtual ~CControlUI();
+  // Where a CControlLifeGuard made for this control registers (the innermost
+  // one; see CControlLifeGuard), so code holding any control across a call
+  // that may delete it learns whether it survived.
+  CControlLifeGuard** GetLifeGuardSlot() { return &m_pWatchingGuard; }
   virtual CUIString GetName() const;
   // Stores a different name and re-files the control in its manager's name index.
   virtual void SetName(const UIChar* name);
@@ -294,6 +300,7 @@ class CControlUI {
   CWindowManagerUI* m_pManager = nullptr;  // borrowed; null until attached
   CControlUI* m_pParent = nullptr;         // borrowed
   CControlUI* m_pCover = nullptr;          // owned: deleted with this control
+  CControlLifeGuard* m_pWatchingGuard = nullptr;  // borrowed: the innermost guard on the stack; told by the destructor
   CUIString m_sVirtualWnd;
   CUIString m_sName;
   bool m_bUpdateNeeded = true;             // needs a layout pass

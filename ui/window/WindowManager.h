@@ -182,11 +182,13 @@ class CWindowManagerUI {
   // With focusWindow the native focus comes to this window too. A control
   // that takes the focus cancels a pending tab step (see FocusNextTabStop).
   void SetFocusControl(CControlUI* control, bool focusWindow = true);
-  // Arranges for the next paint's tab step to land on the control.
+  // Arranges for the tab step of the paint that lays out next to land on the
+  // control. Until then the focus rests on the tab stop before it, but a key
+  // that comes first has the window lay out and take the step at once.
   void SetPendingFocus(CControlUI* control);
   // Moves the focus to the next (previous) tab stop, wrapping at the ends;
-  // false when the tree has no tab stop. Deferred to the next paint while a
-  // layout is pending (forward only).
+  // false when the tree has no tab stop. While a layout is pending (forward
+  // only) the step waits for the paint that lays out, or for the next key.
   bool FocusNextTabStop(bool forward = true);
 
   // --- Control timers (WindowManagerTimers.cpp) ---
@@ -398,6 +400,9 @@ class CWindowManagerUI {
   // The kill-focus event of the old focus control, whose sender is the
   // control that takes the focus: null when the focus moves to nothing.
   void SendKillFocusEvent(CControlUI* oldFocus, CControlUI* newFocus);
+  // The focus control `old` loses the focus to `taking` (or to nothing): its
+  // kill-focus event, then "killfocus" while it lives; the focus is left empty.
+  void TakeFocusFrom(CControlUI* old, CControlUI* taking);
   CControlUI* FindOwnControlAt(CUIPoint point) const;
   // Timers (WindowManagerTimers.cpp).
   void HandleTimer(UINT nativeId, LPARAM lParam);
@@ -406,6 +411,10 @@ class CWindowManagerUI {
   void FlushNotifications();
   // Painting (WindowManagerPaint.cpp).
   void HandlePaint();
+  // A tab step still waiting for the layout is taken now, through a paint
+  // made at once: a key must reach the control the step gives the focus to,
+  // never the one the focus rests on meanwhile.
+  void TakePendingFocusStep();
   void LayoutPass(const CUIRect& client);
   void PaintNativeChildren(HDC dc, const CUIRect& paintRect);
   void ApplyLayeredBackground(const CUIRect& paintRect, const CUIRect& client);

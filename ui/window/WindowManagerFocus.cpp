@@ -3,6 +3,7 @@
 // navigation in tree order (parent first) over controls flagged as tab stops.
 //
 // Sections: Tab-stop search; Focus.
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/ControlUI.h"
 #include "ui/control/UIEvent.h"
 #include "ui/window/WindowManager.h"
@@ -77,12 +78,15 @@ void CWindowManagerUI::SetFocusControl(CControlUI* control, bool focusWindow) {
   }
   if (control == m_pFocus) return;
   if (m_pFocus != nullptr) {
-    CControlUI* old = m_pFocus;
-    SendKillFocusEvent(old, control);
-    // The kill-focus handler may have deleted the old control (ReapObjects
-    // then cleared m_pFocus): only a living control sends "killfocus".
-    if (m_pFocus == old) SendNotify(old, UI_TEXT("killfocus"));
-    m_pFocus = nullptr;
+    // The old control's handlers and the "killfocus" listeners may delete
+    // the control that was to take the focus: then nothing takes it.
+    if (control != nullptr) {
+      CControlLifeGuard guard(control);
+      TakeFocusFrom(m_pFocus, control);
+      if (guard.IsDestroyed()) return;
+    } else {
+      TakeFocusFrom(m_pFocus, nullptr);
+    }
   }
   if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
   m_pFocus = control;
@@ -94,13 +98,24 @@ void CWindowManagerUI::SetFocusControl(CControlUI* control, bool focusWindow) {
   if (m_pFocus == control) SendNotify(control, UI_TEXT("setfocus"));
 }
 
+void CWindowManagerUI::TakeFocusFrom(CControlUI* old, CControlUI* taking) {
+  SendKillFocusEvent(old, taking);
+  // The kill-focus handler may have deleted the old control (ReapObjects
+  // then cleared m_pFocus): only a living control sends "killfocus".
+  if (m_pFocus == old) SendNotify(old, UI_TEXT("killfocus"));
+  m_pFocus = nullptr;
+}
+
 void CWindowManagerUI::SetPendingFocus(CControlUI* control) {
   if (!m_bNoActivate && m_hWndPaint != nullptr) ::SetFocus(m_hWndPaint);
   if (m_pFocus != nullptr) {
-    CControlUI* old = m_pFocus;
-    SendKillFocusEvent(old, control);
-    if (m_pFocus == old) SendNotify(old, UI_TEXT("killfocus"));
-    m_pFocus = nullptr;
+    if (control != nullptr) {
+      CControlLifeGuard guard(control);
+      TakeFocusFrom(m_pFocus, control);
+      if (guard.IsDestroyed()) return;  // no step is owed to a deleted control
+    } else {
+      TakeFocusFrom(m_pFocus, nullptr);
+    }
   }
   // The next paint's forward step starts from the tab stop before the
   // control, so it lands on the control itself.

@@ -28,6 +28,13 @@ UIChar UpperChar(UIChar ch) {
       reinterpret_cast<ULONG_PTR>(::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(ch)))));
 }
 
+// Keys and input-method text: what goes to the focus control.
+bool IsKeyboardMessage(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_KEYLAST) || message == WM_IME_CHAR ||
+         message == WM_IME_KEYDOWN || message == WM_IME_KEYUP;
+}
+
 CUIPoint PointFromLParam(LPARAM lParam) { return CUIPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
 
 LPARAM LParamFromPoint(CUIPoint point) {
@@ -93,6 +100,7 @@ void CWindowManagerUI::ReleaseMouseCapture() {
 bool CWindowManagerUI::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   if (m_hWndPaint == nullptr) return false;
+  if (m_bFocusNeeded && IsKeyboardMessage(message)) TakePendingFocusStep();
 
   for (int i = 0; i < m_aMessageFilters.GetSize(); ++i) {
     bool handled = false;
@@ -487,6 +495,8 @@ void CWindowManagerUI::HandlePrintClient(HDC dc, LPARAM flags) {
 // --- Pre-translation and the message loop ---
 
 bool CWindowManagerUI::PreMessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  // A Tab or shortcut steps on from where the waiting tab step puts the focus.
+  if (m_bFocusNeeded && IsKeyboardMessage(message)) TakePendingFocusStep();
   for (int i = 0; i < m_aPreMessageFilters.GetSize(); ++i) {
     bool handled = false;
     const LRESULT filtered = static_cast<IMessageFilterUI*>(m_aPreMessageFilters.GetAt(i))

@@ -278,7 +278,6 @@ void CWindowManagerUI::HandlePaint() {
     paintRect = ToUIRect(update);
   }
 
-  if (m_bFocusNeeded) FocusNextTabStop(true);
   m_bIsPainting = true;
   if (m_bUpdateNeeded) {
     m_bUpdateNeeded = false;
@@ -288,6 +287,8 @@ void CWindowManagerUI::HandlePaint() {
         m_bFirstLayout = false;
         SendNotify(m_pRoot, UI_TEXT("windowinit"), 0, 0, false, true);
         if (m_bLayered && m_bLayeredChanged) {
+          // The picture is made again by the next paint, which also takes
+          // a pending tab step.
           Invalidate();
           m_bIsPainting = false;
           PaintScope validate(m_hWndPaint);
@@ -299,7 +300,13 @@ void CWindowManagerUI::HandlePaint() {
     ClearPixels(m_hbmpOffscreen.Get(), m_pOffscreenBits, client);
     m_pRoot->SetPos(client, true);
   }
-  // The root may have gone during "windowinit" (a listener rebuilt the window).
+  // A tab step put off until the positions are known (a new tree's first
+  // tab stop, a new tab page's) is taken now, in the paint that laid out,
+  // so the focus it gives shows in this very paint. Had the step to wait
+  // once more, the end of this paint asks for the next one.
+  if (m_bFocusNeeded) FocusNextTabStop(true);
+  // The root may have gone during "windowinit" or the focus change (a
+  // listener rebuilt the window).
   if (m_pRoot == nullptr) {
     m_bIsPainting = false;
     PaintScope validate(m_hWndPaint);
@@ -376,7 +383,20 @@ void CWindowManagerUI::HandlePaint() {
   }
   m_bIsPainting = false;
   m_bLayeredChanged = false;
-  if (m_bUpdateNeeded) Invalidate();
+  // Invalidated after BeginPaint's validation, so another paint comes.
+  if (m_bUpdateNeeded || m_bFocusNeeded) Invalidate();
+}
+
+void CWindowManagerUI::TakePendingFocusStep() {
+  if (!m_bFocusNeeded || m_bIsPainting || m_hWndPaint == nullptr) return;
+  // The step needs the positions: the window lays out and paints now, and
+  // that paint takes the step.
+  Invalidate();
+  if (m_bLayered) {
+    HandlePaint();
+  } else {
+    ::UpdateWindow(m_hWndPaint);
+  }
 }
 
 void CWindowManagerUI::PaintNativeChildren(HDC dc, const CUIRect& paintRect) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ControlTombstone.h"
 #include "tests/support/ManagedTestWindow.h"
 #include "tests/ui/control/ControlTestSupport.h"
 #include "ui/control/ContainerUI.h"
@@ -305,6 +306,30 @@ TEST_F(ControlWindowTest, SizeAndAfterPaintListeners) {
   EXPECT_EQ(sized.arguments[0], control);
   control->PostPaint(nullptr, CUIRect(0, 0, 10, 10));
   EXPECT_EQ(afterPaint.arguments.size(), 1u);
+}
+
+// A size listener that deletes its control: the listeners after it are not
+// called and the placement ends there, touching nothing of the deleted
+// control (a tombstone counts any touch).
+TEST_F(ControlWindowTest, ASizeListenerMayDeleteItsControl) {
+  struct Deleting {
+    CContainerUI* parent;
+    bool OnSized(void* control) {
+      parent->RemoveItem(static_cast<CControlUI*>(control));
+      return true;
+    }
+  } deleting{m_root};
+  SourceRecorder after;
+  auto* control = new testcontrols::Tombstoned<CControlUI>();
+  control->sizeListeners.AddDelegate(CDelegate<Deleting, Deleting>(&deleting, &Deleting::OnSized));
+  control->sizeListeners.AddDelegate(after.Delegate());
+  m_root->AddItem(control);
+  m_root->SetDelayedDestroy(false);
+  testcontrols::TombstoneLog::Reset();
+  control->SetPos(CUIRect(0, 0, 10, 10));
+  EXPECT_EQ(testcontrols::TombstoneLog::Buried(), 1);
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0) << "the deleted control was touched after its listener";
+  EXPECT_TRUE(after.arguments.empty());
 }
 
 TEST_F(ControlWindowTest, DestroyedControlLeavesThePostPaintList) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ControlTombstone.h"
 #include "tests/support/ManagedTestWindow.h"
 #include "tests/ui/controls/ControlTestWindow.h"
 #include "tests/support/Screenshot.h"
@@ -261,6 +262,38 @@ TEST_F(EditTest, DeletingTheControlWhileItsEditIsOpenIsClean) {
   EXPECT_EQ(m_driver.Find(L"editPassword"), nullptr);
   m_log.onNotify = nullptr;
   m_driver.Pump();
+}
+
+// The program's own SetText on an edit whose native edit is open: the native
+// edit's change becomes "textchanged", and a handler that deletes the control
+// leaves nothing that touches it afterwards (a tombstone counts any touch).
+TEST_F(EditTest, SetTextWithAnOpenEditLeavesAControlItsHandlerDeletedAlone) {
+  auto* page = static_cast<CContainerUI*>(m_driver.Find(L"page")->GetInterface(L"Container"));
+  ASSERT_NE(page, nullptr);
+  page->SetDelayedDestroy(false);
+  auto* edit = new testcontrols::Tombstoned<CEditUI>();
+  edit->SetAttribute(L"name", L"editDoomed");
+  edit->SetAttribute(L"float", L"true");
+  edit->SetAttribute(L"pos", L"290,60,400,90");
+  ASSERT_TRUE(page->AddItem(edit));
+  m_driver.PumpFor(50);
+  ASSERT_TRUE(m_driver.Click(L"editDoomed"));
+  const HWND native = edit->GetNativeWindow();
+  ASSERT_NE(native, nullptr);
+  static CContainerUI* s_page = nullptr;
+  s_page = page;
+  m_log.onNotify = [](UINotify& msg) {
+    if (msg.sType.EqualsText(L"textchanged") && msg.pSender != nullptr) s_page->RemoveItem(msg.pSender);
+  };
+  testcontrols::TombstoneLog::Reset();
+  edit->SetText(L"set by the program");
+  m_log.onNotify = nullptr;
+  EXPECT_EQ(testcontrols::TombstoneLog::Buried(), 1) << "the handler did not delete the edit";
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0) << "the deleted edit was touched after its handler";
+  EXPECT_FALSE(IsWindow(native));
+  EXPECT_EQ(m_driver.Find(L"editDoomed"), nullptr);
+  m_driver.PumpFor(50);
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0);
 }
 
 // Refuses the creation of every native edit window while installed.
@@ -512,10 +545,11 @@ TEST(EditLayeredTest, ALayeredWindowPrintsTheNativeEditWithItsText) {
 
 }  // namespace
 
-// A new window size hands the focus back to an edit whose native edit is
-// open: it loses and regains the framework focus after the layout, and its
-// native edit opens again, focused, over the control's new place.
-TEST(EditLayoutTest, ANewWindowSizeGivesTheFocusBackAfterTheLayout) {
+// A new window size leaves an open native edit as it is: it keeps the focus
+// (no focus change at all), its text, caret and selection, and the keys typed
+// right after the resize, before any paint, reach it; the layout then moves it
+// over the control's new place.
+TEST(EditLayoutTest, ANewWindowSizeKeepsTheOpenEditItsFocusTextAndSelection) {
   testwindows::ManagedTestWindow window(300, 120);
   CWindowManagerUI& manager = window.manager();
   CSkinBuilder builder;
@@ -532,31 +566,35 @@ TEST(EditLayoutTest, ANewWindowSizeGivesTheFocusBackAfterTheLayout) {
   driver.PumpFor(50);
   ASSERT_TRUE(driver.Click(L"editWide"));
   auto* edit = static_cast<CEditUI*>(driver.Find(L"editWide"));
-  ASSERT_NE(edit->GetNativeWindow(), nullptr);
-  PostMessageW(GetFocus(), WM_CHAR, L'k', 1);
+  const HWND native = edit->GetNativeWindow();
+  ASSERT_NE(native, nullptr);
+  for (const wchar_t* p = L"kite"; *p != 0; ++p) PostMessageW(native, WM_CHAR, *p, 1);
   driver.Pump();
-  const int before = manager.GetChildWindowRect(edit->GetNativeWindow()).GetWidth();
+  SendMessageW(native, EM_SETSEL, 1, 3);  // "it"
+  const int before = manager.GetChildWindowRect(native).GetWidth();
   recorder.seen.clear();
 
   RECT frame = {};
   GetWindowRect(window.GetHandle(), &frame);
   SetWindowPos(window.GetHandle(), nullptr, 0, 0, frame.right - frame.left - 80, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  UpdateWindow(window.GetHandle());
-  driver.PumpFor(100);
-  // The focus step waits for a paint after the layout (positions known).
-  InvalidateRect(window.GetHandle(), nullptr, FALSE);
-  UpdateWindow(window.GetHandle());
-  driver.PumpFor(100);
+  // Typed before the window paints again: it replaces the selection.
+  PostMessageW(GetFocus(), WM_CHAR, L'X', 1);
+  driver.Pump();
   std::vector<std::wstring> focusChanges;
   for (const testcontrols::SeenNotify& n : recorder.seen) {
     if (n.type == L"killfocus" || n.type == L"setfocus") focusChanges.push_back(n.type + L"/" + n.sender);
   }
-  EXPECT_EQ(focusChanges, (std::vector<std::wstring>{L"killfocus/editWide", L"setfocus/editWide"}));
+  EXPECT_TRUE(focusChanges.empty()) << testing::PrintToString(focusChanges);
   EXPECT_EQ(manager.GetFocusControl(), edit);
-  ASSERT_NE(edit->GetNativeWindow(), nullptr);
-  EXPECT_EQ(GetFocus(), edit->GetNativeWindow());
-  EXPECT_EQ(manager.GetChildWindowRect(edit->GetNativeWindow()).GetWidth(), before - 80);
-  EXPECT_EQ(edit->GetText().GetText(), std::wstring(L"k"));
+  ASSERT_EQ(edit->GetNativeWindow(), native) << "the native edit was closed and made again";
+  EXPECT_EQ(GetFocus(), native);
+  EXPECT_EQ(edit->GetText().GetText(), std::wstring(L"kXe"));
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(native, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 2u);
+  EXPECT_EQ(end, 2u);
+  EXPECT_EQ(manager.GetChildWindowRect(native).GetWidth(), before - 80) << "the edit did not follow the layout";
   manager.RemoveNotifier(&recorder);
 }

@@ -173,4 +173,27 @@ TEST(TabLayoutTest, AFocusChosenRightAfterThePageChangeOutlivesThePagesPendingTa
   }
 }
 
+// A page change the program chooses no focus for: the page's first tab stop
+// takes the focus in the paint that shows the page, and a key pressed before
+// that paint (typing straight after switching) already reaches it, never the
+// page the focus rests on until then.
+TEST(TabLayoutTest, ThePagesFirstTabStopTakesTheFocusInThePaintThatShowsItOrAtTheFirstKey) {
+  for (const bool keyFirst : {false, true}) {
+    const std::string label = keyFirst ? "a key before the paint" : "the paint";
+    SkinnedTestWindow w(FocusSkin());
+    ASSERT_TRUE(w.ok());
+    auto* tabs = w.Find<CTabLayoutUI>(L"tabs", L"TabLayout");
+    PaintOnce(w);
+    ASSERT_TRUE(tabs->SelectItem(1));
+    if (keyFirst) {
+      w.driver().Key(VK_SPACE);
+    } else {
+      PaintOnce(w);
+    }
+    ASSERT_NE(w.manager().GetFocusControl(), nullptr) << label;
+    EXPECT_EQ(w.manager().GetFocusControl()->GetName().GetText(), std::wstring(L"b0")) << label;
+    EXPECT_EQ(w.recorder.Of(L"click"), keyFirst ? Names{L"b0"} : Names{}) << label;
+  }
+}
+
 }  // namespace

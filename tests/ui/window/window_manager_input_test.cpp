@@ -4,6 +4,7 @@
 // a button held, the wheel, focus on a new window, maximising.
 #include <gtest/gtest.h>
 
+#include "tests/support/ControlTombstone.h"
 #include "tests/ui/window/ManagerTestWindow.h"
 
 using namespace managertest;
@@ -355,17 +356,53 @@ TEST_F(ManagerInput, TabReachesARichEditThatWantsIt) {
   EXPECT_TRUE(sawTab) << "the key reaches the edit as a key-down";
 }
 
-TEST_F(ManagerInput, PendingFocusLandsOnTheControlAtTheNextPaint) {
+// A tab step put off until the layout is taken by the paint that lays out
+// (one paint each, here), and a key that comes before that paint reaches the
+// control the step lands on, never the tab stop the focus rests on meanwhile.
+TEST_F(ManagerInput, PendingFocusLandsOnTheControlInThePaintThatLaysOutOrAtTheNextKey) {
   ProbeControl* t1 = AddProbe(L"t1", L"10,10,60,40", kUIFlagTabStop);
   ProbeControl* t2 = AddProbe(L"t2", L"70,10,120,40", kUIFlagTabStop);
+  ProbeControl* t3 = AddProbe(L"t3", L"130,10,180,40", kUIFlagTabStop);
   Settle();
-  Settle();
-  ASSERT_EQ(manager().GetFocusControl(), t1);
+  ASSERT_EQ(manager().GetFocusControl(), t1) << "the first paint of a new tree gives its first tab stop the focus";
   manager().SetPendingFocus(t2);
   EXPECT_EQ(t1->events.back().kind, kUIEventKillFocus);
   Settle();
-  Settle();
   EXPECT_EQ(manager().GetFocusControl(), t2);
+
+  manager().SetPendingFocus(t3);  // the focus rests on t2 until the layout
+  driver().Key('A');
+  EXPECT_EQ(manager().GetFocusControl(), t3);
+  EXPECT_EQ(t2->Count(kUIEventKeyDown), 0) << "the key went to the tab stop the focus rested on";
+  EXPECT_EQ(t3->Count(kUIEventKeyDown), 1);
+}
+
+// A "killfocus" listener of the control losing the focus deletes the control
+// that was to take it: nothing takes the focus, and nothing touches the
+// deleted control afterwards (a tombstone counts any touch).
+TEST_F(ManagerInput, AKillFocusListenerMayDeleteTheControlTakingTheFocus) {
+  ProbeControl* t1 = AddProbe(L"t1", L"10,10,60,40", kUIFlagTabStop);
+  auto* doomed = new testcontrols::Tombstoned<ProbeControl>(kUIFlagTabStop);
+  doomed->SetAttribute(L"name", L"doomed");
+  doomed->SetAttribute(L"float", L"true");
+  doomed->SetAttribute(L"pos", L"70,10,120,40");
+  ASSERT_TRUE(m_root->AddItem(doomed));
+  m_root->SetDelayedDestroy(false);  // removal deletes at once, inside the listener
+  Settle();
+  ASSERT_EQ(manager().GetFocusControl(), t1);
+  CContainerUI* root = m_root;
+  m_recorder.onNotify = [root, doomed](UINotify& notify) {
+    if (notify.sType.EqualsText(L"killfocus")) root->RemoveItem(doomed);
+  };
+  testcontrols::TombstoneLog::Reset();
+  manager().SetFocusControl(doomed);
+  m_recorder.onNotify = nullptr;
+  EXPECT_EQ(testcontrols::TombstoneLog::Buried(), 1) << "the listener did not delete the control";
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0) << "the deleted control was touched after the listener";
+  EXPECT_EQ(manager().GetFocusControl(), nullptr);
+  EXPECT_EQ(t1->events.back().kind, kUIEventKillFocus);
+  Settle();
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0);
 }
 
 TEST_F(ManagerInput, AFocusChosenBeforeANewTreesFirstPaintOutlivesItsPendingTabStep) {

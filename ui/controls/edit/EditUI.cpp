@@ -6,6 +6,7 @@
 #include "ui/controls/edit/EditUI.h"
 
 #include "ui/base/UIGeometryWin.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/UIEvent.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/controls/HotState.h"
@@ -57,8 +58,13 @@ void CEditUI::SetText(const UIChar* text) {
   if (m_sText.EqualsText(text)) return;
   CLabelUI::SetText(text);
   // The native edit reports the change back through its change
-  // notification, which only stores the text.
-  if (m_pWindow != nullptr && m_pWindow->GetHandle() != nullptr) ::SetWindowTextW(m_pWindow->GetHandle(), m_sText.GetText());
+  // notification, which stores the text and sends "textchanged": a handler
+  // of it may delete this control.
+  if (m_pWindow != nullptr && m_pWindow->GetHandle() != nullptr) {
+    CControlLifeGuard guard(this);
+    ::SetWindowTextW(m_pWindow->GetHandle(), m_sText.GetText());
+    if (guard.IsDestroyed()) return;
+  }
   Invalidate();
 }
 
@@ -195,9 +201,10 @@ void CEditUI::HandleEvent(UIEvent& event) {
       ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
       return;
     case kUIEventWindowSize:
-      // The focus comes back to this control after the layout the new size
-      // brings, so the native edit opens again over the control's new place.
-      if (m_pWindow != nullptr && m_pManager != nullptr) m_pManager->SetPendingFocus(this);
+      // The open native edit stays as it is (focus, text, caret, selection,
+      // input-method text): the layout the new size brings moves it over the
+      // control's new place (SetPos). Closing it here would leave the keys
+      // nowhere to go until that layout.
       return;
     case kUIEventScrollWheel:
       if (m_pWindow != nullptr) return;

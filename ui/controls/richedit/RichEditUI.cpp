@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/base/UIGeometryWin.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/ScrollBarUI.h"
 #include "ui/control/portable/FloatPlacement.h"
 #include "ui/control/UIEvent.h"
@@ -136,7 +137,13 @@ void CRichEditUI::SetText(const UIChar* text) {
     return;
   }
   SetSel(0, -1);
-  m_pHost->Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text), nullptr);
+  {
+    // The engine's change notification becomes "textchanged", whose handler
+    // may delete this control.
+    CControlLifeGuard guard(this);
+    m_pHost->Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text), nullptr);
+    if (guard.IsDestroyed()) return;
+  }
   Invalidate();
 }
 

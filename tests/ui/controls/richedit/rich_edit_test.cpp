@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ControlTombstone.h"
 #include "tests/ui/controls/ControlTestWindow.h"
 #include "ui/control/ScrollBarUI.h"
 #include "ui/controls/richedit/RichEditUI.h"
@@ -549,6 +550,33 @@ TEST(RichEditTest, HandlerDeletingTheControlLeavesTheEngineItsCall) {
   EXPECT_EQ(CRichEditHost::GetLiveCount(), hostsBefore);
   delete standIn;
   StandInEngine::current = nullptr;
+}
+
+// The program's own SetText: the engine's change becomes "textchanged", and
+// a handler that deletes the control leaves nothing that touches it
+// afterwards (a tombstone counts any touch).
+TEST(RichEditTest, SetTextLeavesAControlItsHandlerDeletedAlone) {
+  SkinnedTestWindow window(Skin(L""));
+  auto* page = window.Find<CContainerUI>(L"page", L"Container");
+  ASSERT_NE(page, nullptr);
+  page->SetDelayedDestroy(false);
+  auto* editor = new testcontrols::Tombstoned<CRichEditUI>();
+  editor->SetAttribute(L"name", L"editor");
+  editor->SetAttribute(L"float", L"true");
+  editor->SetAttribute(L"pos", L"20,20,400,200");
+  ASSERT_TRUE(page->AddItem(editor));
+  ASSERT_TRUE(editor->HasEngine());
+  editor->SetEventMask(ENM_CHANGE);
+  window.recorder.hook = [page](UINotify& msg) {
+    if (msg.sType.EqualsText(L"textchanged") && msg.pSender != nullptr) page->RemoveItem(msg.pSender);
+  };
+  testcontrols::TombstoneLog::Reset();
+  editor->SetText(L"程序写入的文字");
+  window.recorder.hook = nullptr;
+  EXPECT_EQ(testcontrols::TombstoneLog::Buried(), 1) << "the handler did not delete the editor";
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0) << "the deleted editor was touched after its handler";
+  window.driver().PumpFor(50);
+  EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0);
 }
 
 // Without an engine (the platform's cannot be made) the control keeps and
