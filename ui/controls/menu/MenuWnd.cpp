@@ -189,7 +189,8 @@ LRESULT CMenuWnd::OnCreate() {
     style &= ~static_cast<LONG_PTR>(WS_CAPTION);
     style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | (m_bTakesKeyboard ? 0 : SWP_NOACTIVATE));
     m_pm.InitForWindow(m_hWnd);
     CWindowManagerUI* ownerManager = m_pOwner->GetManager();
     m_pLayout = new CMenuUI();
