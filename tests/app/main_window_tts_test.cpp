@@ -442,8 +442,7 @@ TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
     PostMessageW(GetFocus(), WM_CHAR, L'中', 1);
     driver->PumpFor(100);
     driver->HoverAt(driver->CentreOf(L"editText2Vioce"));  // away: the menu closes
-    driver->PumpFor(200);
-    EXPECT_TRUE(VisibleMenus().empty());
+    EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
   }
   EXPECT_EQ(Text(L"editText2Vioce"), L"前中中");
 }
