@@ -111,12 +111,12 @@ bool RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken
   return exitCode == 0;
 }
 
-// Makes the task's result in the output folder under "<ms>.<codec>" of this
-// moment, or of the next free millisecond: `create` makes the file only where
-// none is (a file already there is never written over). The name, or empty.
-std::wstring CreateTaskOutput(const std::wstring& folder, const std::wstring& codec,
+// Makes the task's result in the output folder under "<ms>.<codec>" of
+// `milliseconds`, or of the next free millisecond: `create` makes the file
+// only where none is (a file already there is never written over). The name,
+// or empty.
+std::wstring CreateTaskOutput(const std::wstring& folder, uint64_t milliseconds, const std::wstring& codec,
                               const std::function<bool(const std::wstring& path)>& create) {
-  const uint64_t milliseconds = GetLocalTimeMs();
   return CreateUnderFreeName(
       [&](uint32_t index) { return folder + L"\\" + std::to_wstring(milliseconds + index) + L"." + codec; }, create);
 }
@@ -268,7 +268,8 @@ bool ConvertJob::PollSynthesisTask() {
   }
   if (status.asInt() != 2) return false;  // still running
 
-  const std::wstring name = std::to_wstring(GetLocalTimeMs()) + L"." + codec;
+  const uint64_t resultTime = GetLocalTimeMs();
+  const std::wstring name = std::to_wstring(resultTime) + L"." + codec;
   const std::wstring downloadPath = tempFolder + L"\\" + name;
   DebugTrace(L"task result %ls", downloadPath.c_str());
   std::string url;
@@ -284,7 +285,7 @@ bool ConvertJob::PollSynthesisTask() {
       return true;
     }
     // The name is taken empty first; the mix then writes into it.
-    const std::wstring target = CreateTaskOutput(outputFolder, codec, CreateNewEmptyFile);
+    const std::wstring target = CreateTaskOutput(outputFolder, resultTime, codec, CreateNewEmptyFile);
     if (target.empty()) {
       ShowSaveFailed(GetLastError());
       return true;
@@ -296,9 +297,10 @@ bool ConvertJob::PollSynthesisTask() {
     }
     outputPath = target;
   } else {
-    const std::wstring target = CreateTaskOutput(outputFolder, codec, [&downloadPath](const std::wstring& path) {
-      return CopyFileW(downloadPath.c_str(), path.c_str(), TRUE) != 0;
-    });
+    const std::wstring target =
+        CreateTaskOutput(outputFolder, GetLocalTimeMs(), codec, [&downloadPath](const std::wstring& path) {
+          return CopyFileW(downloadPath.c_str(), path.c_str(), TRUE) != 0;
+        });
     if (target.empty()) {
       ShowSaveFailed(GetLastError());
       return true;
