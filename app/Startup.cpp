@@ -113,8 +113,12 @@ int RunApplicationMain() {
   ClientState& state = GetClientState();
   if (state.LoadSettings() == 0) return 0;
   // Resolved once, before any thread runs; the state hands them to every request.
-  state.UseEndpoints(
-      ResolveServiceConfig(DefaultServiceConfig(), ReadServiceSettings(state.iniPath), ReadTestServiceOverrides()));
+  std::vector<std::string> refused;
+  state.UseEndpoints(ResolveServiceConfig(DefaultServiceConfig(), ReadServiceSettings(state.iniPath),
+                                          ReadTestServiceOverrides(), &refused));
+  for (const std::string& key : refused) {
+    DebugTraceA("settings: [service] %s is not an https address; the built-in one is used", key.c_str());
+  }
   BenchMark("settings");
 
   if (!InitializeHttpTransport()) {

@@ -3,6 +3,8 @@
 #include "app/MessageWnd.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
+#include "core/base/UserMessage.h"
+#include "core/client/ClientState.h"
 #include "ui/controls/SliderUI.h"
 
 #include <shlobj.h>
@@ -12,6 +14,10 @@ using namespace Trellis;
 namespace {
 
 const wchar_t kMessageBusy[] = L"转换中，请稍后再试！";
+// The save folder could not be written to the settings file (with and without
+// a system error code).
+const wchar_t kMessageFolderNotSaved[] = L"错误：%d 保存位置设置失败，请重试！";
+const wchar_t kMessageFolderNotSavedPlain[] = L"保存位置设置失败，请重试！";
 const wchar_t kFolderDialogTitle[] = L"选择文件路径";
 // File-system folders only. (Asking for computers as well would leave OK
 // greyed for every folder.)
@@ -23,6 +29,16 @@ CControlUI* Page::Bound(const wchar_t* name) {
   CControlUI* control = Manager().FindControlByName(name);
   if (control == nullptr) DebugTrace(L"main window: the skin has no control \"%ls\"", name);
   return control;
+}
+
+std::wstring Page::AskForFolder() { return m_chooseFolder ? m_chooseFolder(Window()) : ChooseFolder(Window()); }
+
+bool Page::SaveFolderSetting(const wchar_t* key, const std::wstring& folder) {
+  if (WritePrivateProfileStringW(L"soft", key, folder.c_str(), State().iniPath.c_str())) return true;
+  const DWORD error = GetLastError();
+  DebugTrace(L"settings: %ls cannot be written to %ls (error %lu)", key, State().iniPath.c_str(), error);
+  ShowUserMessage(Window(), FormatFailureMessage(kMessageFolderNotSaved, kMessageFolderNotSavedPlain, error));
+  return false;
 }
 
 void SetControlText(CControlUI* control, const wchar_t* text) {

@@ -6,7 +6,8 @@
 // messages, says whether it is busy and resets itself; the window keeps the
 // frame and routes to the pages. Also the small helpers the pages share
 // (control casts and setters, the notification table walk, the file and
-// folder dialogs). Holds nothing itself: a page borrows its host and its controls.
+// folder dialogs, the save-folder setting). Holds nothing itself but the
+// folder chooser tests may install: a page borrows its host and its controls.
 // UI thread only.
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include <cderr.h>
 
 #include <cwchar>
+#include <functional>
 #include <string>
 
 #include "ui/control/ControlUI.h"
@@ -21,6 +23,10 @@
 #include "ui/window/WindowManager.h"
 
 class ClientState;
+
+// Asks the user for a folder (the folder dialog owned by `owner`); empty when
+// cancelled.
+using FolderChooser = std::function<std::wstring(HWND owner)>;
 
 // What a page borrows from the window that holds it.
 class PageHost {
@@ -54,6 +60,9 @@ class Page {
   // Every setting of the page back at its default.
   virtual void Reset() = 0;
 
+  // Replaces the folder dialog of the page's folder buttons (tests).
+  void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
  protected:
   HWND Window() const { return m_host.PageWindow(); }
   Trellis::CWindowManagerUI& Manager() { return m_host.PageManager(); }
@@ -61,9 +70,17 @@ class Page {
   void Report(int detail) { m_host.Report(detail); }
   // The named control of the window's tree (a note in the debugger output when it is missing).
   Trellis::CControlUI* Bound(const wchar_t* name);
+  // The folder the user chooses: the folder dialog, or the installed chooser.
+  std::wstring AskForFolder();
+  // Writes a folder the user chose to key `key` of section "soft" of the
+  // settings file. False when it cannot be written: the user is told in a
+  // message box owned by the window, and the page keeps showing the folder
+  // that is saved, so what it shows is what the next start shows.
+  bool SaveFolderSetting(const wchar_t* key, const std::wstring& folder);
 
  private:
   PageHost& m_host;
+  FolderChooser m_chooseFolder;  // empty: ChooseFolder
 };
 
 // One row of a notification table: the type ("click", "selectchanged", ...)

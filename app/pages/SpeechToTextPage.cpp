@@ -215,7 +215,7 @@ void SpeechToTextPage::AddAudioFiles() {
 }
 
 void SpeechToTextPage::AddAudioFolder() {
-  const std::wstring folder = ChooseFolder(Window());
+  const std::wstring folder = AskForFolder();
   if (folder.empty()) return;
   const std::wstring prefix = WithTrailingSeparator(folder);
   WIN32_FIND_DATAW found;
@@ -417,11 +417,17 @@ void SpeechToTextPage::ShellOpen(const std::wstring& file, const std::wstring& p
 }
 
 void SpeechToTextPage::ChooseRecognitionFolder() {
-  const std::wstring folder = ChooseFolder(Window());
+  const std::wstring folder = AskForFolder();
   if (folder.empty()) return;
+  const std::wstring saved = m_savePathEdit != nullptr ? m_savePathEdit->GetText().GetText() : std::wstring();
   SetControlText(m_savePathEdit, folder.c_str());
   const std::wstring shown = m_savePathEdit != nullptr ? m_savePathEdit->GetText().GetText() : folder;
-  WritePrivateProfileStringW(L"soft", L"DriveUrlV2W", WithTrailingSeparator(shown).c_str(), State().iniPath.c_str());
+  if (!SaveFolderSetting(L"DriveUrlV2W", WithTrailingSeparator(shown))) {
+    // The chosen option now means the folder shown, which is the saved one.
+    SetControlText(m_savePathEdit, saved.c_str());
+    m_v2tOutputFolder = WithTrailingSeparator(saved);
+    return;
+  }
   State().driveUrlV2W = folder;
   m_v2tOutputFolder = WithTrailingSeparator(folder);
   if (m_savePathEdit != nullptr) m_savePathEdit->SetToolTip(folder.c_str());

@@ -219,11 +219,15 @@ void TextToSpeechPage::OnCleanText(UINotify&) {
 }
 
 void TextToSpeechPage::OnChangePath(UINotify&) {
-  const std::wstring folder = ChooseFolder(Window());
+  const std::wstring folder = AskForFolder();
   if (folder.empty()) return;
+  const CUIString saved = m_savePathVoice != nullptr ? m_savePathVoice->GetText() : CUIString();
   SetControlText(m_savePathVoice, folder.c_str());
   const CUIString shown = m_savePathVoice != nullptr ? m_savePathVoice->GetText() : CUIString(folder.c_str());
-  WritePrivateProfileStringW(L"soft", L"DriveUrlW2V", shown.GetText(), State().iniPath.c_str());
+  if (!SaveFolderSetting(L"DriveUrlW2V", shown.GetText())) {
+    SetControlText(m_savePathVoice, saved.GetText());
+    return;
+  }
   State().driveUrlW2V = folder;
   m_job->outputFolder = folder;
 }

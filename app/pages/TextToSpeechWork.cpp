@@ -1,6 +1,7 @@
 #include "app/pages/TextToSpeechWork.h"
 
 #include "core/base/DebugTrace.h"
+#include "core/base/FileBytes.h"
 #include "core/base/LocalClock.h"
 #include "core/base/UserMessage.h"
 #include "core/base/portable/Checksums.h"
@@ -22,15 +23,21 @@ std::wstring NewResultName(const std::wstring& codec) {
   return ComputeMd5HexW(std::to_string(GetLocalTimeMs())) + L"." + codec;
 }
 
-// Copies the single request's result into the output folder; the target
-// becomes the job's output path.
+// Copies the single request's result into the output folder under the first
+// free name from this moment on (a file already there is never written over);
+// the target becomes the job's output path.
 bool CopyResultToOutputFolder(TtsWork& work) {
   ConvertJob& job = work.job;
   const std::wstring source = job.tempFolder + job.resultName;
-  const std::wstring target = OutputFileName(job.outputFolder, GetTodayDateNumber(), GetLocalTimeMs(), job.codec);
-  if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+  const int64_t date = GetTodayDateNumber();
+  const uint64_t milliseconds = GetLocalTimeMs();
+  const std::wstring target = CreateUnderFreeName(
+      [&](uint32_t index) { return OutputFileName(job.outputFolder, date, milliseconds + index, job.codec); },
+      [&source](const std::wstring& path) { return CopyFileW(source.c_str(), path.c_str(), TRUE) != 0; });
+  if (target.empty()) {
     const DWORD error = GetLastError();
-    DebugTrace(L"text-to-speech: copying %ls to %ls failed (error %lu)", source.c_str(), target.c_str(), error);
+    DebugTrace(L"text-to-speech: copying %ls into %ls failed (error %lu)", source.c_str(), job.outputFolder.c_str(),
+               error);
     work.messages.push_back(FormatFailureMessage(kMessageSaveFailed, kMessageSaveFailedPlain, error));
     return false;
   }

@@ -15,22 +15,7 @@ namespace {
 
 // How often a waiting worker looks at its token again (its event wakes it at once).
 constexpr DWORD kTurnCheckMs = 200;
-// A transcript name already taken is never appended to: the next millisecond
-// is tried, this many times at most.
-constexpr int kNameTries = 1000;
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::wstring FreeTranscriptPath(const std::wstring& folder, const std::wstring& baseName,
-                                const std::wstring& extension) {
-  const int64_t date = GetTodayDateNumber();
-  uint64_t milliseconds = GetLocalTimeMs();
-  std::wstring path = TranscriptOutputPath(folder, baseName, date, milliseconds, extension);
-  for (int i = 0; i < kNameTries && Exists(path); ++i) {
-    path = TranscriptOutputPath(folder, baseName, date, ++milliseconds, extension);
-  }
-  return path;
-}
 
 // Waits until one of the working places is free; false when the worker is told
 // to stop first (or the wait fails).
@@ -60,8 +45,14 @@ int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& setti
   const std::wstring folder = settings.outputFolder.empty() ? job.folder : settings.outputFolder;
   if (!settings.model.empty()) job.engineModelType = settings.model;
   job.outputFolder = folder;
-  job.outputPath = FreeTranscriptPath(folder, GetFileBaseName(job.sourcePath),
-                                      settings.format.empty() ? L"txt" : settings.format);
+  // The name is taken when the transcript is created, minutes from now (a
+  // name free now may not be then); this one only says the format.
+  job.outputNameAt = [folder, baseName = GetFileBaseName(job.sourcePath),
+                      extension = settings.format.empty() ? std::wstring(L"txt") : settings.format](
+                         int64_t date, uint64_t milliseconds) {
+    return TranscriptOutputPath(folder, baseName, date, milliseconds, extension);
+  };
+  job.outputPath = job.outputNameAt(GetTodayDateNumber(), GetLocalTimeMs());
   if (!split || !UploadAudioSegments(job) || !RecognizeAudioSegments(job, window)) return kV2tFailed;
   // The row offers to open the transcript: done means it is there.
   if (!Exists(job.outputPath)) {

@@ -105,3 +105,23 @@ bool WriteFileReplacing(const std::wstring& path, const void* bytes, size_t size
   }
   return ok;
 }
+
+std::wstring CreateUnderFreeName(const std::function<std::wstring(uint32_t index)>& nameAt,
+                                 const std::function<bool(const std::wstring& path)>& create, uint32_t tries) {
+  for (uint32_t index = 0; index < tries; ++index) {
+    const std::wstring path = nameAt(index);
+    if (create(path)) return path;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      SetLastError(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error);
+      return std::wstring();
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return std::wstring();
+}
+
+bool CreateNewEmptyFile(const std::wstring& path) {
+  OwnedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
+}

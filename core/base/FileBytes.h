@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/base/portable/ByteBuffer.h"
@@ -39,3 +41,19 @@ bool WriteFileBytes(const std::wstring& path, const void* bytes, size_t size, DW
 // removed). `error` receives the system's error code on failure.
 bool WriteFileReplacing(const std::wstring& path, const void* bytes, size_t size,
                         const std::wstring& temporarySuffix = L".tmp", DWORD* error = nullptr);
+
+// Creates a file under the first name of a series that no file has, looking
+// and creating in one step: `create` must fail with ERROR_FILE_EXISTS or
+// ERROR_ALREADY_EXISTS when its name is taken (CREATE_NEW, or CopyFileW told
+// to fail if the target exists), and is then tried with the next name,
+// nameAt(1), nameAt(2), ... So a file that anyone made, even a moment ago, is
+// never written over. Returns the name created; empty when `create` failed
+// for another reason or `tries` names were all taken (the thread's last error
+// then says why: ERROR_FILE_EXISTS for the latter).
+std::wstring CreateUnderFreeName(const std::function<std::wstring(uint32_t index)>& nameAt,
+                                 const std::function<bool(const std::wstring& path)>& create, uint32_t tries = 1000);
+
+// Creates an empty file that must not exist yet (CREATE_NEW): how a result's
+// name is taken before a child program (ffmpeg, the document writer) writes
+// into it.
+bool CreateNewEmptyFile(const std::wstring& path);

@@ -70,7 +70,8 @@ ClientState& GetClientState() {
   return *state;
 }
 
-ClientState::ClientState(const std::wstring& folder, HardwareStringSource* hardware)
+ClientState::ClientState(const std::wstring& folder, HardwareStringSource* hardware,
+                         const FileAttributesReader& readAttributes)
     : launchUpdater(LaunchHidden), m_hardware(hardware) {
   UseEndpoints(DefaultServiceConfig());
   if (m_hardware == nullptr) {
@@ -85,9 +86,14 @@ ClientState::ClientState(const std::wstring& folder, HardwareStringSource* hardw
   updaterPath = exeFolder + L"Updrift.exe";
 
   account = std::make_unique<AccountRecord>(MakeFreshAccountRecord());
-  if (GetFileAttributesW(datPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  const DWORD attributes = readAttributes ? readAttributes(datPath) : GetFileAttributesW(datPath.c_str());
+  const DWORD attributesError = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+  if (attributesError == ERROR_FILE_NOT_FOUND) {
     account->softId = softId;  // still 0: settings are read later
     SaveAccountRecord();
+  } else if (attributesError != ERROR_SUCCESS) {
+    // Only a missing file means a new user: the user's record may still be there.
+    DebugTrace(L"quillora.dat cannot be looked at (error %lu); kept as it is, signed out", attributesError);
   } else if (!LoadAccountRecord()) {
     // A damaged or foreign file counts as no record; it stays until the next save.
     DebugTrace(L"quillora.dat is not a valid account record; signed out");

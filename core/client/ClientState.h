@@ -20,6 +20,10 @@
 
 class HardwareStringSource;
 
+// Reads a file's attributes as GetFileAttributesW does: INVALID_FILE_ATTRIBUTES
+// with the thread's last error set when they cannot be read.
+using FileAttributesReader = std::function<DWORD(const std::wstring& path)>;
+
 // Starts the updater program hidden with its parameters; true when it started.
 using UpdaterLauncher = std::function<bool(const std::wstring& path, const std::wstring& parameters)>;
 
@@ -34,9 +38,13 @@ class ClientState {
  public:
   // Paths lie in `folder` (with its trailing backslash); empty means the
   // executable's folder. Reads "quillora.dat" when it holds a valid record,
-  // and writes a fresh one when there is none. `hardware` gives the device
-  // identifier's hardware strings (null: this machine's); borrowed.
-  explicit ClientState(const std::wstring& folder = std::wstring(), HardwareStringSource* hardware = nullptr);
+  // and writes a fresh one only when the file is not found: a file whose
+  // attributes cannot be read for another reason is kept (signed out, with a
+  // diagnostic). `hardware` gives the device identifier's hardware strings
+  // (null: this machine's); borrowed. `readAttributes` looks at the record
+  // file (empty: GetFileAttributesW).
+  explicit ClientState(const std::wstring& folder = std::wstring(), HardwareStringSource* hardware = nullptr,
+                       const FileAttributesReader& readAttributes = FileAttributesReader());
   ~ClientState();
   ClientState(const ClientState&) = delete;
   ClientState& operator=(const ClientState&) = delete;

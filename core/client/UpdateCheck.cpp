@@ -5,6 +5,7 @@
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
 #include "core/base/portable/Checksums.h"
+#include "core/base/portable/TextHelpers.h"
 #include "core/client/ClientState.h"
 #include "core/client/portable/UpdateOffer.h"
 #include "core/transport/EnvelopedRequest.h"
@@ -66,6 +67,12 @@ DWORD CheckForUpdateThread(const ClientState& state, const StopToken& stop) {
   }
 
   const UpdateOffer offer = ReadUpdateOffer(root, state.version);
+  // The envelope's check can be replayed by anyone on a plain-HTTP path: only
+  // a reply that came over HTTPS (transfers follow no redirect) starts anything.
+  if (offer.action != UpdateOffer::Action::kNothing && !IsHttpsUrl(state.httpClient.baseUrl())) {
+    DebugTraceA("updater: the update offer came over plain http and is not followed");
+    return 0;
+  }
   switch (offer.action) {
     case UpdateOffer::Action::kNothing:
       return 0;

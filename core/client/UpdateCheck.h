@@ -17,7 +17,8 @@ class StopToken;
 // Asks the client-management service for a newer version. When there is one,
 // the updater program is refreshed from the reply's updater entry if its
 // CRC-32 differs from the local file's, and then started hidden with
-// "quillora.ini" through ClientState::launchUpdater. A failed request or
+// "quillora.ini" through ClientState::launchUpdater. Only a reply received
+// over HTTPS is followed; one over plain HTTP starts nothing. A failed request or
 // refresh ends the check without starting anything; the previous updater
 // stays in place. `stop`, the worker's token, aborts its transfers (a stopped
 // check starts nothing). Returns 0.

@@ -97,12 +97,16 @@ bool RecognizeAudioSegments(Voice2TextJob& job, HWND window) {
     if (status == kRecognitionFailed) return false;
 
     if (!document) {
-      if (!AppendTranscriptText(job.outputPath, text, window)) return false;
+      if (i == 1 && !CreateTranscriptFile(job, window)) return false;
+      if (!AppendTranscriptText(job.outputPath, text, window)) {
+        if (i == 1) DeleteFileW(job.outputPath.c_str());  // made empty just now: no transcript
+        return false;
+      }
     } else {
       documentText += text;
-      if (i == count &&
-          !WriteTranscriptDocument(job.outputPath, RecognitionTempStem(job) + L".txt", documentText, window,
-                                   job.stop)) {
+      if (i == count && (!CreateTranscriptFile(job, window) ||
+                         !WriteTranscriptDocument(job.outputPath, RecognitionTempStem(job) + L".txt", documentText,
+                                                  window, job.stop))) {
         return false;
       }
     }

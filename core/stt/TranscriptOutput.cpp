@@ -2,10 +2,12 @@
 
 #include "core/base/DebugTrace.h"
 #include "core/base/FileBytes.h"
+#include "core/base/LocalClock.h"
 #include "core/base/ScopedHandle.h"
 #include "core/base/UserMessage.h"
 #include "core/base/portable/TextHelpers.h"
 #include "core/media/ProcessRunner.h"
+#include "core/stt/Voice2TextJob.h"
 #include "core/stt/Voice2TextMessages.h"
 
 namespace {
@@ -15,7 +17,51 @@ void ShowSaveFailure(HWND owner, uint32_t code) {
   ShowUserMessage(owner, FormatFailureMessage(kV2tMessageSaveFailed, kV2tMessageSaveFailedPlain, code));
 }
 
+// Removes what a document writer that was ended leaves beside its output:
+// its temporary document "<output>.pagemint-<process id>.tmp". Only names of
+// that exact form are touched.
+void RemoveWriterTemporaries(const std::wstring& outputPath) {
+  const size_t slash = outputPath.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : outputPath.substr(0, slash + 1);
+  const std::wstring prefix = outputPath.substr(folder.size()) + L".pagemint-";
+  WIN32_FIND_DATAW found{};
+  OwnedFindHandle search(FindFirstFileW((outputPath + L".pagemint-*.tmp").c_str(), &found));
+  if (!search) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        !EndsWithNoCase(name, L".tmp")) {
+      continue;
+    }
+    const std::wstring digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+    if (!DeleteFileW((folder + name).c_str())) {
+      DebugTrace(L"cannot remove %ls: %lu", (folder + name).c_str(), GetLastError());
+    }
+  } while (FindNextFileW(search.Get(), &found));
+}
+
 }  // namespace
+
+bool CreateTranscriptFile(Voice2TextJob& job, HWND owner) {
+  std::wstring created;
+  if (job.outputNameAt) {
+    const int64_t date = GetTodayDateNumber();
+    const uint64_t milliseconds = GetLocalTimeMs();
+    created = CreateUnderFreeName([&](uint32_t index) { return job.outputNameAt(date, milliseconds + index); },
+                                  CreateNewEmptyFile);
+  } else {
+    created = CreateUnderFreeName([&job](uint32_t) { return job.outputPath; }, CreateNewEmptyFile, 1);
+  }
+  if (created.empty()) {
+    const DWORD error = GetLastError();
+    DebugTrace(L"cannot create the transcript beside %ls: %lu", job.outputPath.c_str(), error);
+    ShowSaveFailure(owner, error);
+    return false;
+  }
+  job.outputPath = created;
+  return true;
+}
 
 bool IsDocumentOutput(const std::wstring& outputPath) {
   return EndsWithNoCase(outputPath, L".docx") || EndsWithNoCase(outputPath, L".doc");
@@ -73,9 +119,11 @@ bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring&
   const ChildRunLimits limits{GetChildTimeLimits().documentWriterMs, stop};
   RunIsolatedProcess(L"Pagemint.exe \"" + textPath + L"\" \"" + outputPath + L"\"", exitCode, output, limits);
   DeleteFileW(textPath.c_str());
-  // A writer ended half-way may have left part of a document.
-  if (exitCode == ERROR_TIMEOUT || exitCode == ERROR_CANCELLED) DeleteFileW(outputPath.c_str());
   if (exitCode != 0) {
+    // The output is the file made for this transcript: a failed one is no
+    // result. A writer ended half-way leaves its temporary document too.
+    DeleteFileW(outputPath.c_str());
+    if (exitCode == ERROR_TIMEOUT || exitCode == ERROR_CANCELLED) RemoveWriterTemporaries(outputPath);
     // The writer's exit code is not a system error code: the plain message.
     DebugTraceA("Pagemint.exe failed with %u: %s", exitCode, output.c_str());
     ShowSaveFailure(owner, 0);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Voice2TextJob {
   std::wstring durationText;               // "HH:MM:SS" (GetMediaDurationText)
   std::wstring engineModelType = L"16k_zh";  // "16k_zh" (Chinese) or "16k_en" (English)
   std::wstring outputPath;    // the transcript; a .doc or .docx name is written by Pagemint.exe
+  // The transcript's name for a moment (date number, milliseconds), set by the
+  // runner: the file is made under the first free one from the moment it is
+  // created, and outputPath becomes that name. Unset: outputPath itself, which
+  // must then be free.
+  std::function<std::wstring(int64_t date, uint64_t milliseconds)> outputNameAt;
   std::wstring outputFolder;  // folder of the output file
   std::wstring tempFolder;    // folder of the temporary files, ending with "\"; empty = the user's
   std::atomic<int32_t> status{0};    // kV2tWaiting .. kV2tFailed, written by the worker and the page
@@ -57,7 +63,9 @@ bool UploadAudioSegments(Voice2TextJob& job);
 
 // Creates and polls a recognition task per URL, in order, and delivers the
 // texts to outputPath: appended to a text file as they arrive, or, for a
-// .doc/.docx name, written whole by Pagemint.exe after the last segment.
+// .doc/.docx name, written whole by Pagemint.exe after the last segment. The
+// file is created (CreateTranscriptFile) when the first text is delivered,
+// never over a file that is there.
 // Reports progress to `window` (WM_APP_V2T_STATUS with lParam kV2tConverting)
 // at the start and after every segment; failures are shown to the user in
 // message boxes owned by `window`. True when every segment's text was delivered.

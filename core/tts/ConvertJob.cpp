@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "core/base/DebugTrace.h"
 #include "core/base/FileBytes.h"
@@ -108,6 +109,16 @@ bool RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken
   DebugTraceA("ffmpeg pass ended with %u", exitCode);
   if (exitCode != 0) DebugTraceA("ffmpeg pass failed: %s", output.c_str());
   return exitCode == 0;
+}
+
+// Makes the task's result in the output folder under "<ms>.<codec>" of
+// `milliseconds`, or of the next free millisecond: `create` makes the file
+// only where none is (a file already there is never written over). The name,
+// or empty.
+std::wstring CreateTaskOutput(const std::wstring& folder, uint64_t milliseconds, const std::wstring& codec,
+                              const std::function<bool(const std::wstring& path)>& create) {
+  return CreateUnderFreeName(
+      [&](uint32_t index) { return folder + L"\\" + std::to_wstring(milliseconds + index) + L"." + codec; }, create);
 }
 
 }  // namespace
@@ -257,7 +268,8 @@ bool ConvertJob::PollSynthesisTask() {
   }
   if (status.asInt() != 2) return false;  // still running
 
-  const std::wstring name = std::to_wstring(GetLocalTimeMs()) + L"." + codec;
+  const uint64_t resultTime = GetLocalTimeMs();
+  const std::wstring name = std::to_wstring(resultTime) + L"." + codec;
   const std::wstring downloadPath = tempFolder + L"\\" + name;
   DebugTrace(L"task result %ls", downloadPath.c_str());
   std::string url;
@@ -272,7 +284,12 @@ bool ConvertJob::PollSynthesisTask() {
       ShowMessage(kMessageTaskFailed);
       return true;
     }
-    const std::wstring target = outputFolder + L"\\" + name;
+    // The name is taken empty first; the mix then writes into it.
+    const std::wstring target = CreateTaskOutput(outputFolder, resultTime, codec, CreateNewEmptyFile);
+    if (target.empty()) {
+      ShowSaveFailed(GetLastError());
+      return true;
+    }
     if (!RunPass(MixArguments(downloadPath, tempFolder + bgmWorkName, micros, target, codec), micros, m_stop)) {
       DeleteFileW(target.c_str());  // what a failed or ended pass wrote is no result
       ShowMessage(kMessageInternalError);
@@ -280,8 +297,11 @@ bool ConvertJob::PollSynthesisTask() {
     }
     outputPath = target;
   } else {
-    const std::wstring target = outputFolder + L"\\" + std::to_wstring(GetLocalTimeMs()) + L"." + codec;
-    if (!CopyFileW(downloadPath.c_str(), target.c_str(), FALSE)) {
+    const std::wstring target =
+        CreateTaskOutput(outputFolder, GetLocalTimeMs(), codec, [&downloadPath](const std::wstring& path) {
+          return CopyFileW(downloadPath.c_str(), path.c_str(), TRUE) != 0;
+        });
+    if (target.empty()) {
       ShowSaveFailed(GetLastError());
       return true;
     }

@@ -31,12 +31,7 @@ bool BuildDocument(const std::string& utf8, DocumentFormat format, ZipDosTime st
     *error = "the output name must end in .docx or .doc";
     return false;
   }
-  DocumentText text;
-  TextError textError;
-  if (!ParseDocumentText(utf8, &text, &textError)) {
-    *error = textError.reason + " (byte " + std::to_string(textError.offset) + ")";
-    return false;
-  }
+  const DocumentText text = ParseDocumentText(utf8);
   if (format == DocumentFormat::kDoc) {
     *document = BuildRtf(text);
     return true;

@@ -33,6 +33,35 @@ size_t DecodeOne(const std::string& bytes, size_t pos, char32_t* codePoint) {
   return length;
 }
 
+// How many bytes at `pos` form the longest start of a well-formed sequence
+// (at least 1): those bytes are replaced together by one U+FFFD.
+size_t InvalidPartLength(const std::string& bytes, size_t pos) {
+  const unsigned char lead = static_cast<unsigned char>(bytes[pos]);
+  size_t length;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 1;
+  }
+  size_t taken = 1;
+  while (taken < length && pos + taken < bytes.size()) {
+    const unsigned char next = static_cast<unsigned char>(bytes[pos + taken]);
+    if (taken == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) break;
+    ++taken;
+  }
+  return taken;
+}
+
 bool IsCarried(char32_t c) {
   if (c == U'\t') return true;
   if (c < 0x20) return false;
@@ -41,18 +70,19 @@ bool IsCarried(char32_t c) {
 
 }  // namespace
 
-bool ParseDocumentText(const std::string& utf8, DocumentText* text, TextError* error) {
+DocumentText ParseDocumentText(const std::string& utf8, size_t* replaced) {
   std::vector<std::u32string> paragraphs(1);
+  if (replaced != nullptr) *replaced = 0;
   size_t pos = 0;
   if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
   bool lineEndPending = false;  // a line end was read; the next character opens a paragraph
   while (pos < utf8.size()) {
     char32_t c = 0;
-    const size_t length = DecodeOne(utf8, pos, &c);
+    size_t length = DecodeOne(utf8, pos, &c);
     if (length == 0) {
-      error->reason = "the input is not valid UTF-8";
-      error->offset = pos;
-      return false;
+      c = 0xFFFD;
+      length = InvalidPartLength(utf8, pos);
+      if (replaced != nullptr) ++*replaced;
     }
     pos += length;
     if (c == U'\r' || c == U'\n') {
@@ -67,8 +97,9 @@ bool ParseDocumentText(const std::string& utf8, DocumentText* text, TextError* e
     }
     if (IsCarried(c)) paragraphs.back().push_back(c);
   }
-  text->paragraphs = std::move(paragraphs);
-  return true;
+  DocumentText text;
+  text.paragraphs = std::move(paragraphs);
+  return text;
 }
 
 void AppendUtf8(char32_t c, std::string* out) {

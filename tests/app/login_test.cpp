@@ -353,7 +353,7 @@ TEST_F(LoginProgram, TheTestAddressesBeatASettingsFileNamingOtherServices) {
   // answer; the test variant's addresses must still be the ones used.
   const std::wstring ini = m_folder / L"quillora.ini";
   for (const wchar_t* key : {L"speech", L"management", L"login"}) {
-    ASSERT_TRUE(WritePrivateProfileStringW(L"service", key, L"http://127.0.0.1:9/", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"service", key, L"https://127.0.0.1:9/", ini.c_str()));
   }
   Start();
   EXPECT_TRUE(WaitReports(kReportStartup, 1)) << "the start-up report did not reach the test's management service";

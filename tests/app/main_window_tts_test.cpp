@@ -585,4 +585,51 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
   SaveWindowPng(L"tts-page-import.png", window->GetHandle());
 }
 
+// The save folder the page shows is the one the settings file holds: a write
+// that fails tells the user, and the folder shown, used and kept stays the
+// saved one, so the next start shows what the page showed.
+TEST_F(TtsPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
+  const std::wstring ini = state.iniPath;
+  const std::wstring first = output.path() + L"first";
+  const std::wstring second = output.path() + L"second";
+  std::wstring offered = first;
+  int asked = 0;
+  window->TextToSpeech().SetFolderChooser([&](HWND) {
+    ++asked;
+    return offered;
+  });
+  const auto saved = [&ini] {
+    wchar_t value[300] = {};
+    GetPrivateProfileStringW(L"soft", L"DriveUrlW2V", L"<missing>", value, 300, ini.c_str());
+    return std::wstring(value);
+  };
+
+  ASSERT_TRUE(driver->Click(L"btnChangePath"));
+  driver->PumpFor(700);  // past the double-click time: the next click is a click again
+  ASSERT_EQ(asked, 1);
+  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(Text(L"savePathVoice"), first);
+  EXPECT_EQ(state.driveUrlW2V, first);
+  EXPECT_EQ(window->TextToSpeech().GetJob()->outputFolder, first);
+  EXPECT_TRUE(Shown().empty());
+
+  // A settings file that cannot be written: open elsewhere without sharing.
+  HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  offered = second;
+  ASSERT_TRUE(driver->Click(L"btnChangePath"));
+  driver->PumpFor(200);
+  ASSERT_EQ(asked, 2);
+  SaveWindowPng(L"tts-page-folder-not-saved.png", window->GetHandle());
+  CloseHandle(held);
+  const std::vector<ShownMessage> shown = Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, L"错误：32 保存位置设置失败，请重试！");
+  EXPECT_EQ(shown[0].thread, GetCurrentThreadId());
+  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(Text(L"savePathVoice"), first);
+  EXPECT_EQ(state.driveUrlW2V, first);
+  EXPECT_EQ(window->TextToSpeech().GetJob()->outputFolder, first);
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 // instance, driven only through its windows: a conversion with marks, voice,
 // volume, speed, format, background music and lead; the listen test; the
 // long-text task, its failure after a success and its time limit; and server
-// faults during a conversion. The program is pointed at the instance and the
-// output folder through its settings file, as an installation would be.
+// faults during a conversion. The program is pointed at the instance by the
+// test variant's addresses (a settings file takes HTTPS addresses only, and
+// the instance's authority is its own) and at the output folder through its
+// settings file, as an installation would be.
 #include "app/ProductInfo.h"
 #include "core/base/TextConversion.h"
 #include "core/media/MediaTools.h"
@@ -118,16 +120,16 @@ class TextToSpeechProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     STANDIN_OR_SKIP(instance);
-    settings.Set(L"service", L"speech", Utf8ToWide(instance.urls().speechHttp));
-    settings.Set(L"service", L"management", Utf8ToWide(instance.urls().managementHttp));
-    settings.Set(L"service", L"login", Utf8ToWide(instance.urls().login));
     settings.Set(L"soft", L"DriveUrlW2V", Folder(output));
   }
 
   // Starts the program and opens the text-to-speech page.
   void StartProgram() {
-    // The test variant, without service variables: it takes the settings file's addresses.
-    ASSERT_TRUE(program.Start());
+    // The instance's plain-HTTP addresses, which only the test variant may name.
+    const testprograms::ProgramEndpoints endpoints = testprograms::EndpointsOf(instance, false);
+    testprograms::ProgramStart start;
+    start.endpoints = &endpoints;
+    ASSERT_TRUE(program.Start(start));
     main = program.WaitForWindow(kMainWindowClass, 30000);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
     // The page shows the catalogue: wait until the program has fetched it.

@@ -405,6 +405,63 @@ TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
   }
 }
 
+namespace {
+std::vector<std::wstring> g_shownMessages;
+void RecordShownMessage(const std::wstring& text) { g_shownMessages.push_back(text); }
+}  // namespace
+
+// The custom folder a row takes is the one shown and saved: when the settings
+// file cannot be written, the user is told and both stay at the
+// folder saved before, so the next start shows what the page used.
+TEST_F(SpeechToTextPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
+  g_shownMessages.clear();
+  SetUserMessageSink(RecordShownMessage);
+  std::vector<RecognitionSettings> seen;
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+    seen.push_back(settings);
+    return kV2tDone;
+  });
+  const std::wstring first = folder.Subfolder(L"first");
+  const std::wstring second = folder.Subfolder(L"second");
+  std::wstring offered = first.substr(0, first.size() - 1);  // as the dialog gives it
+  int asked = 0;
+  page().SetFolderChooser([&](HWND) {
+    ++asked;
+    return offered;
+  });
+  const auto saved = [this] {
+    wchar_t value[300] = {};
+    GetPrivateProfileStringW(L"soft", L"DriveUrlV2W", L"<missing>", value, 300, state.iniPath.c_str());
+    return std::wstring(value);
+  };
+  const auto shownFolder = [this] { return std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()); };
+
+  ASSERT_TRUE(driver->Click(L"btnChangeVoicePath"));
+  driver->PumpFor(700);  // past the double-click time: the next click is a click again
+  ASSERT_EQ(asked, 1);
+  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(shownFolder(), offered);
+
+  // A settings file that cannot be written: open elsewhere without sharing.
+  HANDLE held = CreateFileW(state.iniPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  offered = second.substr(0, second.size() - 1);
+  ASSERT_TRUE(driver->Click(L"btnChangeVoicePath"));
+  driver->PumpFor(200);
+  ASSERT_EQ(asked, 2);
+  CloseHandle(held);
+  SetUserMessageSink(nullptr);
+  EXPECT_EQ(g_shownMessages, std::vector<std::wstring>{L"错误：32 保存位置设置失败，请重试！"});
+  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(shownFolder(), first.substr(0, first.size() - 1));
+
+  Drop(Files({L"a.mp3"}));
+  ClickRow(0, L"btnSingleVocie2Text");
+  ASSERT_TRUE(PumpUntil([&] { return page().RunningCount() == 0; }));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].outputFolder, first);
+}
+
 // Closing the window stops running recognitions by their stop token and by
 // aborting their transfers, within a bounded wait; waiting rows never start.
 TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {

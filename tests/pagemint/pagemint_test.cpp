@@ -118,9 +118,8 @@ TEST_F(PagemintTest, ReplacesAnExistingDocument) {
 
 TEST_F(PagemintTest, FailuresWriteNothing) {
   const std::wstring good = folder_ + L"good.txt";
-  const std::wstring bad = folder_ + L"bad.txt";
+  const std::wstring missing = folder_ + L"missing.txt";
   WriteBytes(good, "fine");
-  WriteBytes(bad, "cut \xE4\xBD");
   struct Case {
     std::vector<std::wstring> arguments;
     DWORD exitCode;
@@ -128,19 +127,34 @@ TEST_F(PagemintTest, FailuresWriteNothing) {
       {{}, 1},
       {{good}, 1},
       {{good, folder_ + L"out.txt"}, 1},                // no document extension
-      {{folder_ + L"missing.txt", folder_ + L"out.docx"}, 2},
-      {{bad, folder_ + L"out.docx"}, 2},                // invalid UTF-8
+      {{missing, folder_ + L"out.docx"}, 2},
       {{good, folder_ + L"no such folder\\out.docx"}, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), c.exitCode) << c.arguments.size();
-    EXPECT_EQ(Listing().size(), 2u);
+    EXPECT_EQ(Listing().size(), 1u);
   }
   // A failed run leaves the document that was there before untouched.
   const std::wstring existing = folder_ + L"kept.docx";
   WriteBytes(existing, "earlier");
-  EXPECT_EQ(Run({bad, existing}), 2u);
+  EXPECT_EQ(Run({missing, existing}), 2u);
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(existing, &bytes));
   EXPECT_EQ(bytes, "earlier");
+}
+
+// One bad byte in what the service recognised costs one character, never the
+// transcript: it is written as U+FFFD and the rest follows it.
+TEST_F(PagemintTest, ABadByteBecomesAReplacementCharacter) {
+  const std::wstring input = folder_ + L"text.txt";
+  WriteBytes(input, "before \xE4\xBD after\r\n\xFF\r\n\xE4\xBD\xA0");
+  const std::string expected = "before \xEF\xBF\xBD after\n\xEF\xBF\xBD\n\xE4\xBD\xA0";
+  const std::wstring docx = folder_ + L"out.docx";
+  ASSERT_EQ(Run({input, docx}), 0u);
+  EXPECT_EQ(DocxFileText(docx), expected);
+  const std::wstring doc = folder_ + L"out.doc";
+  ASSERT_EQ(Run({input, doc}), 0u);
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(doc, &bytes));
+  EXPECT_EQ(readback::RtfText(bytes), expected);
 }

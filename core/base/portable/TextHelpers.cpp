@@ -1,5 +1,7 @@
 #include "core/base/portable/TextHelpers.h"
 
+#include <cctype>
+
 std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement) {
   std::string result = text;
   if (pattern.empty()) return result;
@@ -14,6 +16,15 @@ std::string ReplaceAll(const std::string& text, const std::string& pattern, cons
     result.replace(at, pattern.size(), replacement);
   }
   return result;
+}
+
+bool IsHttpsUrl(const std::string& url) {
+  static const char kScheme[] = "https://";
+  if (url.size() <= sizeof kScheme - 1) return false;
+  for (size_t i = 0; i < sizeof kScheme - 1; ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  }
+  return true;
 }
 
 std::string PercentEncode(const std::string& value) {

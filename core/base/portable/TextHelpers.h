@@ -17,6 +17,10 @@ std::string ReplaceAll(const std::string& text, const std::string& pattern, cons
 // meaning as data.
 std::string PercentEncode(const std::string& value);
 
+// Whether `url` is an HTTPS address: "https://" (any case) followed by at
+// least one character. Anything else, plain "http://" included, is not.
+bool IsHttpsUrl(const std::string& url);
+
 // The length of the longest start of a UTF-8 text that fits in `maxBytes`
 // bytes without ending inside a character: a cut never leaves the first bytes
 // of a character behind. Bytes that are not well-formed UTF-8 count one by one.

@@ -1,8 +1,8 @@
 #include "core/client/portable/UpdateOffer.h"
 
 #include "core/base/portable/JsonReply.h"
+#include "core/base/portable/TextHelpers.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -22,15 +22,6 @@ bool ParseCrcText(const std::string& text, uint32_t& crc) {
   }
   crc = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
   return crc != 0;
-}
-
-bool IsHttpsUrl(const std::string& url) {
-  static const char kScheme[] = "https://";
-  if (url.size() <= sizeof kScheme - 1) return false;
-  for (size_t i = 0; i < sizeof kScheme - 1; ++i) {
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/transport/portable/ServiceConfig.h"
 
 #include "BuildConfig.h"
+#include "core/base/portable/TextHelpers.h"
 
 ServiceConfig DefaultServiceConfig() {
   return ServiceConfig{QUILLORA_DEFAULT_SPEECH_BASE_URL, QUILLORA_DEFAULT_MANAGEMENT_BASE_URL,
@@ -10,9 +11,15 @@ ServiceConfig DefaultServiceConfig() {
 
 namespace {
 
-void TakeSetting(const ServiceSettings& settings, const char* key, std::string& field) {
+void TakeSetting(const ServiceSettings& settings, const char* key, std::string& field,
+                 std::vector<std::string>* refused) {
   const auto found = settings.find(key);
-  if (found != settings.end() && !found->second.empty()) field = found->second;
+  if (found == settings.end() || found->second.empty()) return;
+  if (!IsHttpsUrl(found->second)) {
+    if (refused != nullptr) refused->push_back(key);
+    return;
+  }
+  field = found->second;
 }
 
 void TakeOverride(const std::optional<std::string>& value, std::string& field) {
@@ -22,12 +29,12 @@ void TakeOverride(const std::optional<std::string>& value, std::string& field) {
 }  // namespace
 
 ServiceConfig ResolveServiceConfig(const ServiceConfig& defaults, const ServiceSettings& settings,
-                                   const ServiceOverrides& overrides) {
+                                   const ServiceOverrides& overrides, std::vector<std::string>* refused) {
   ServiceConfig resolved = defaults;
   // The settings name addresses only: the key and the trusted authority are the build's.
-  TakeSetting(settings, "speech", resolved.speechBaseUrl);
-  TakeSetting(settings, "management", resolved.managementBaseUrl);
-  TakeSetting(settings, "login", resolved.loginBaseUrl);
+  TakeSetting(settings, "speech", resolved.speechBaseUrl, refused);
+  TakeSetting(settings, "management", resolved.managementBaseUrl, refused);
+  TakeSetting(settings, "login", resolved.loginBaseUrl, refused);
 
   TakeOverride(overrides.speechBaseUrl, resolved.speechBaseUrl);
   TakeOverride(overrides.managementBaseUrl, resolved.managementBaseUrl);

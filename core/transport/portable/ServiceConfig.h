@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ServiceConfig {
   std::string speechBaseUrl;      // speech service, no trailing "/"; "/colud/..." paths follow
@@ -44,6 +45,10 @@ struct ServiceOverrides {
 //   2. the settings file's section "service",
 //   3. the test variant's overrides,
 // so a test's stand-in address is never beaten by a settings file left beside
-// the program. Pure: reads nothing but its arguments.
+// the program. A settings address must be HTTPS: anyone on a plain-HTTP path
+// could answer in the service's name (an update offer among it), so such an
+// address is refused, the one before it kept, and its key added to `refused`
+// (when given) for the caller's diagnostic. The test variant's overrides may
+// name the plain-HTTP stand-ins. Pure: reads nothing but its arguments.
 ServiceConfig ResolveServiceConfig(const ServiceConfig& defaults, const ServiceSettings& settings,
-                                   const ServiceOverrides& overrides);
+                                   const ServiceOverrides& overrides, std::vector<std::string>* refused = nullptr);

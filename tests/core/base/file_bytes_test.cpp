@@ -79,3 +79,38 @@ TEST(WriteFileBytes, LeavesExactlyTheNewBytesOverAnyEarlierFile) {
   EXPECT_FALSE(WriteFileBytes(folder, "x", 1, &error));
   EXPECT_NE(error, 0u);
 }
+
+// A result takes the first name of its series that no file has, looking and
+// creating in one step; a file already there is never written over.
+TEST(CreateUnderFreeName, TakesTheFirstFreeNameAndNeverWritesOverAFile) {
+  ScratchFolder folder;
+  const auto nameAt = [&folder](uint32_t index) { return folder / (L"r" + std::to_wstring(index) + L".mp3"); };
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(nameAt(0), "user's"));
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(nameAt(1), "user's too"));
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(folder / L"source", "result"));
+  const std::wstring source = folder / L"source";
+
+  const std::wstring copied = CreateUnderFreeName(
+      nameAt, [&source](const std::wstring& path) { return CopyFileW(source.c_str(), path.c_str(), TRUE) != 0; });
+  EXPECT_EQ(copied, nameAt(2));
+  EXPECT_EQ(ScratchFolder::ReadFileBytes(nameAt(2)), "result");
+  EXPECT_EQ(ScratchFolder::ReadFileBytes(nameAt(0)), "user's");
+  EXPECT_EQ(ScratchFolder::ReadFileBytes(nameAt(1)), "user's too");
+
+  const std::wstring made = CreateUnderFreeName(nameAt, CreateNewEmptyFile);
+  EXPECT_EQ(made, nameAt(3));
+  EXPECT_EQ(ScratchFolder::ReadFileBytes(nameAt(3)), "");
+
+  // Every name taken: nothing is made, and the error says why.
+  EXPECT_EQ(CreateUnderFreeName(nameAt, CreateNewEmptyFile, 4), L"");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  // Another failure ends the series at once with its own error.
+  uint32_t tried = 0;
+  const auto missingFolder = [&](uint32_t index) {
+    ++tried;
+    return folder / (L"no such folder\\r" + std::to_wstring(index));
+  };
+  EXPECT_EQ(CreateUnderFreeName(missingFolder, CreateNewEmptyFile), L"");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(tried, 1u);
+}

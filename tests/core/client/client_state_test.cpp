@@ -188,6 +188,31 @@ TEST_F(ClientStateTest, DamagedRecordFileCountsAsSignedOut) {
   }
 }
 
+// Only "not found" means a new user: a record whose attributes cannot be read
+// for another reason (a drive that does not answer, a denied look) is kept.
+TEST_F(ClientStateTest, ARecordThatCannotBeLookedAtIsKept) {
+  std::string stored;
+  {
+    ClientState first(m_folder.path(), &m_hardware);
+    first.account->loggedIn = 1;
+    ASSERT_TRUE(first.SaveAccountRecord());
+    stored = ScratchFolder::ReadFileBytes(m_folder / L"quillora.dat");
+  }
+  for (const DWORD error : {static_cast<DWORD>(ERROR_ACCESS_DENIED), static_cast<DWORD>(ERROR_SHARING_VIOLATION),
+                            static_cast<DWORD>(ERROR_BAD_NETPATH), static_cast<DWORD>(ERROR_NOT_READY)}) {
+    const FileAttributesReader failing = [error](const std::wstring&) {
+      SetLastError(error);
+      return INVALID_FILE_ATTRIBUTES;
+    };
+    ClientState state(m_folder.path(), &m_hardware, failing);
+    EXPECT_EQ(state.account->loggedIn, 0) << error;
+    EXPECT_EQ(ScratchFolder::ReadFileBytes(m_folder / L"quillora.dat"), stored) << "written over after error " << error;
+  }
+  // The next start that can look at it finds the user still signed in.
+  ClientState later(m_folder.path(), &m_hardware);
+  EXPECT_EQ(later.account->loggedIn, 1);
+}
+
 TEST_F(ClientStateTest, AFailedSaveLeavesThePreviousFile) {
   ClientState state(m_folder.path(), &m_hardware);
   state.account->loggedIn = 1;

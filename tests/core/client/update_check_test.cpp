@@ -138,6 +138,27 @@ TEST_F(UpdateCheckTest, APlainReplyIsNeverTakenForAVerifiedOffer) {
   EXPECT_EQ(m_instance.Count(kUpdaterPath), 1) << "only the download this test made itself";
 }
 
+// One captured reply replays its envelope check: an offer that came over
+// plain HTTP neither fetches nor starts anything, whatever it names.
+TEST_F(UpdateCheckTest, AnOfferOverPlainHttpIsNotFollowed) {
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(m_state->updaterPath, "MZ old updater"));
+  ServiceConfig plain = m_state->endpoints();
+  plain.managementBaseUrl = m_instance.urls().managementHttp;
+  m_state->UseEndpoints(plain);
+  const std::string https = m_instance.urls().managementHttps;
+  for (const std::string& members : {std::string(R"({"version":105})"),
+                                     R"({"version":105,"baseurl":")" + https + R"("})",
+                                     std::string(R"({"version":105,"files":[]})")}) {
+    ScriptReply(members);
+    Check();
+    EXPECT_TRUE(m_launches.empty()) << members;
+    EXPECT_EQ(LocalUpdater(), "MZ old updater") << members;
+  }
+  EXPECT_EQ(RequestsOf("/client/queryversion").size(), 3u) << "each check was answered over plain HTTP";
+  EXPECT_EQ(m_instance.Count(kUpdaterPath), 0);
+  ExpectNoSideFiles();
+}
+
 TEST_F(UpdateCheckTest, AnUpdaterThatCannotBeReplacedStaysAsItWas) {
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(m_state->updaterPath, "MZ old updater"));
   // The running old updater holds its file: it cannot be moved away.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 
+#include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
 #include "core/media/ProcessRunner.h"
 
@@ -94,7 +95,9 @@ TEST(TranscriptOutput, AWriterFailureIsAFailure) {
 
 // A document writer that outlasts its bound, or runs when the job is asked to
 // stop, is ended: the transcript fails with the save message and no document
-// is left half-written.
+// is left half-written, nor the temporary document the writer was making
+// beside it (placed here as an ended writer leaves it). Files of other names
+// stay.
 TEST(TranscriptOutput, AWriterEndedByItsBoundOrTheStopFlagIsAFailure) {
   ScratchFolder scratch(L"transcript_document_ended");
   const std::string text(200000, 'a');
@@ -105,11 +108,18 @@ TEST(TranscriptOutput, AWriterEndedByItsBoundOrTheStopFlagIsAFailure) {
     if (bounded) GetChildTimeLimits().documentWriterMs = 0;
     const std::wstring output = scratch.path() + (bounded ? L"bound.docx" : L"stopped.docx");
     const std::wstring textPath = scratch.path() + L"handover.txt";
+    const std::wstring writerTemporary = output + L".pagemint-4242.tmp";
+    const std::wstring others[] = {output + L".pagemint-notes.tmp", output + L".tmp",
+                                   scratch.path() + L"other.docx.pagemint-4242.tmp"};
+    ASSERT_TRUE(v2ttest::WriteFileBytes(writerTemporary, "PK half a document"));
+    for (const std::wstring& other : others) ASSERT_TRUE(v2ttest::WriteFileBytes(other, "the user's"));
     const bool written = WriteTranscriptDocument(output, textPath, text, nullptr, &stop);
     GetChildTimeLimits() = ChildTimeLimits();
     EXPECT_FALSE(written) << bounded;
     EXPECT_FALSE(v2ttest::Exists(output)) << bounded;
     EXPECT_FALSE(v2ttest::Exists(textPath)) << bounded;
+    EXPECT_FALSE(v2ttest::Exists(writerTemporary)) << bounded;
+    for (const std::wstring& other : others) EXPECT_TRUE(v2ttest::Exists(other)) << WideToUtf8(other);
     EXPECT_EQ(messages.messages(), std::vector<std::wstring>{L"文件保存失败，请重试！"}) << bounded;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -218,6 +219,43 @@ TEST_F(Voice2TextJobTest, EachOutputFormatHoldsTheTranscript) {
   }
   EXPECT_TRUE(m_messages.messages().empty());
   EXPECT_TRUE(v2ttest::ListFiles(m_temp).empty());  // the handover text file is gone too
+}
+
+// The transcript's name is taken when its file is made, not when the job
+// starts: a file that appeared under it meanwhile (the user's) is left alone
+// and the next name of the series is used, for text files and documents alike.
+TEST_F(Voice2TextJobTest, ATranscriptNeverWritesOverAFileThatIsThere) {
+  const std::wstring source = Tone(L"short.wav", 3);
+  for (const std::wstring extension : {L"txt", L"docx"}) {
+    ASSERT_TRUE(m_instance.Script(kTaskPath, ResultFault("recognised")));
+    const std::wstring taken = m_out + L"taken." + extension;
+    ASSERT_TRUE(v2ttest::WriteFileBytes(taken, "the user's file"));
+    Voice2TextJob job;
+    Prepare(job, source, L"taken." + extension);  // free when the job started
+    // A series like the runner's, whose name for the moment of creation is taken.
+    std::optional<uint64_t> first;
+    job.outputNameAt = [&](int64_t, uint64_t milliseconds) {
+      if (!first) first = milliseconds;
+      if (milliseconds == *first) return taken;
+      return m_out + L"next_" + std::to_wstring(milliseconds - *first) + L"." + extension;
+    };
+    Run({&job});
+    ASSERT_EQ(job.status, kV2tDone) << WideToUtf8(extension);
+    std::string kept;
+    ASSERT_TRUE(v2ttest::ReadFileBytes(taken, &kept));
+    EXPECT_EQ(kept, "the user's file") << WideToUtf8(extension);
+    EXPECT_EQ(job.outputPath, m_out + L"next_1." + extension);
+    const std::string bytes = OutputText(job);
+    if (extension == L"txt") {
+      EXPECT_EQ(bytes, "recognised");
+    } else {
+      std::map<std::string, std::string> entries;
+      std::string error;
+      ASSERT_TRUE(readback::ReadZip(bytes, &entries, &error)) << error;
+      EXPECT_EQ(readback::DocxText(entries["word/document.xml"]), "recognised");
+    }
+  }
+  EXPECT_TRUE(m_messages.messages().empty());
 }
 
 // Sources "a\x" and "b\x" share a base name; each job must still recognise

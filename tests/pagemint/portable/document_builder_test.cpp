@@ -44,8 +44,6 @@ TEST(DocumentBuilder, FailuresSayWhyAndLeaveTheOutputAlone) {
     std::string reason;
   } cases[] = {
       {"fine", DocumentFormat::kUnknown, ".docx or .doc"},
-      {"ok\xC3(", DocumentFormat::kDocx, "not valid UTF-8 (byte 2)"},
-      {"\xA0", DocumentFormat::kDoc, "not valid UTF-8 (byte 0)"},
   };
   for (const Case& c : cases) {
     std::string document = "previous";

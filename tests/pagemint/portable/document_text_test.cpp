@@ -7,9 +7,9 @@
 namespace {
 
 std::vector<std::u32string> Paragraphs(const std::string& utf8) {
-  DocumentText text;
-  TextError error;
-  EXPECT_TRUE(ParseDocumentText(utf8, &text, &error)) << error.reason << " at " << error.offset;
+  size_t replaced = 0;
+  const DocumentText text = ParseDocumentText(utf8, &replaced);
+  EXPECT_EQ(replaced, 0u) << utf8;
   return text.paragraphs;
 }
 
@@ -40,28 +40,33 @@ TEST(DocumentText, DecodesEveryUtf8Length) {
             (std::vector<std::u32string>{U"A\u00E9\u4F60\U0001F600\U0010FFFF"}));
 }
 
-TEST(DocumentText, RejectsMalformedUtf8WithTheOffset) {
+// A recognised text with one bad byte keeps all the rest: each maximal
+// invalid part becomes one U+FFFD, and the text after it is read on.
+TEST(DocumentText, MalformedUtf8BecomesReplacementCharacters) {
   struct Case {
     const char* input;
-    size_t offset;
+    std::u32string paragraph;
+    size_t replaced;
   } cases[] = {
-      {"ab\x80", 2},                  // stray continuation byte
-      {"\xC0\xAF", 0},                // overlong two-byte form
-      {"a\xE0\x80\xAF", 1},           // overlong three-byte form
-      {"\xED\xA0\x80", 0},            // surrogate
-      {"\xF4\x90\x80\x80", 0},        // above U+10FFFF
-      {"xy\xE4\xBD", 2},              // cut at the end
-      {"\xE4\x41\xA0", 0},            // continuation missing
-      {"\xFF", 0},
+      {"ab\x80" "cd", U"ab\uFFFDcd", 1},                   // stray continuation byte
+      {"\xC0\xAF!", U"\uFFFD\uFFFD!", 2},                  // overlong two-byte form: two bad bytes
+      {"a\xE0\x80\xAF", U"a\uFFFD\uFFFD\uFFFD", 3},          // overlong three-byte form
+      {"\xED\xA0\x80z", U"\uFFFD\uFFFD\uFFFDz", 3},          // surrogate
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", 4},  // above U+10FFFF
+      {"xy\xE4\xBD", U"xy\uFFFD", 1},                      // cut at the end: one part
+      {"\xE4\x41\xA0", U"\uFFFDA\uFFFD", 2},                // continuation missing
+      {"\xF0\x9F\x98\xE4\xBD\xA0", U"\uFFFD\u4F60", 1},     // cut four-byte form before a whole one
+      {"\xFF\xFE", U"\uFFFD\uFFFD", 2},
   };
   for (const Case& c : cases) {
-    DocumentText text;
-    text.paragraphs = {U"untouched"};
-    TextError error;
-    EXPECT_FALSE(ParseDocumentText(c.input, &text, &error)) << c.input;
-    EXPECT_EQ(error.offset, c.offset) << c.input;
-    EXPECT_EQ(text.paragraphs, std::vector<std::u32string>{U"untouched"});
+    size_t replaced = 0;
+    const DocumentText text = ParseDocumentText(c.input, &replaced);
+    EXPECT_EQ(text.paragraphs, std::vector<std::u32string>{c.paragraph}) << c.input;
+    EXPECT_EQ(replaced, c.replaced) << c.input;
   }
+  // Line ends around a bad byte still split the paragraphs.
+  EXPECT_EQ(ParseDocumentText("first\n\x80\nlast").paragraphs,
+            (std::vector<std::u32string>{U"first", U"\uFFFD", U"last"}));
 }
 
 TEST(DocumentText, AppendUtf8RoundTrips) {
