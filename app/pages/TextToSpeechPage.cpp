@@ -113,6 +113,11 @@ std::wstring LongTempFolder() {
 
 bool CutTextToLimit(std::wstring& text, size_t limit) {
   if (text.size() <= limit) return false;
+  // A character of two UTF-16 units (an emoji, a rare Han character) is kept
+  // whole or left out whole: half of one is no character.
+  const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  if (limit > 0 && high(text[limit - 1]) && low(text[limit])) --limit;
   text.resize(limit);
   return true;
 }

@@ -502,7 +502,7 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
          driver->Click(L"btnImport");
          KillTimer(nullptr, answer);
        },
-       L"导入\rhang2"},  // an imported text ends with a paragraph, as the import test shows
+       L"导入hang2"},  // a file without a line break at its end leaves none in the editor
   };
   for (const auto& c : cases) {
     SetText(L"editText2Vioce", L"abc def");
@@ -533,11 +533,13 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
     std::wstring editor;
   } cases[] = {
       {L"utf8_mark.txt", "\xEF\xBB\xBF第一行\r\n\r\n第二行\n", L"第一行\r第二行\r"},
-      {L"utf8_plain_\u0e01\u00e9.txt", "\xE0\xB8\x81 \xC3\xA9 \xF0\x9F\x98\x80", L"\u0e01 \u00e9 \U0001F600\r"},
-      {L"gbk.txt", "\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7", L"你好\r世界\r"},
+      {L"utf8_plain_\u0e01\u00e9.txt", "\xE0\xB8\x81 \xC3\xA9 \xF0\x9F\x98\x80", L"\u0e01 \u00e9 \U0001F600"},
+      {L"gbk.txt", "\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7", L"你好\r世界"},
       {L"utf16le.txt", std::string("\xFF\xFE\x60\x4F\x0D\x00\x0A\x00\x7D\x59", 10), L"你\r好"},
       {L"utf16be_\u0e01.txt", std::string("\xFE\xFF\x4F\x60\x59\x7D", 6), L"你好"},
       {L"long.txt", manyCharacters, std::wstring(5000, L'字')},
+      // The cut at 5000 characters falls between the halves of an emoji: it goes whole.
+      {L"long_emoji.txt", std::string(4999, 'a') + "\xF0\x9F\x98\x80b", std::wstring(4999, L'a')},
   };
   for (const auto& c : cases) {
     const std::wstring path = folder.path() + c.name;
