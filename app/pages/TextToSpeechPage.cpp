@@ -399,6 +399,8 @@ bool TextToSpeechPage::StartTtsWork(int kind) {
   const bool longText = work->kind == TtsWorkKind::kLongText;
   // Only the task polls against the bound; the single request need not wait for the settings file.
   if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);
+  // The long text runs beside a listen test: it writes a music work file of its own.
+  if (longText) work->job.bgmWorkName = L"Task" + work->job.bgmWorkName;
   if (!longText) state.workGeneration = m_settingsGeneration;
   TtsWorker& worker = longText ? state.task : state.single;
   if (!longText && state.single.work() != nullptr && state.single.work()->kind == TtsWorkKind::kPreview) {
