@@ -22,11 +22,11 @@ class StopToken;
 // (sharedChildProcess, or a record of the caller's own, such as a
 // text-to-speech worker slot's). A worker that is let go while its ffmpeg
 // pass runs leaves its child here; the next pass through the same record ends
-// it before it writes the same files, and leaves other records' children alone. Lock-free, because a
-// terminated thread must not leave a lock held: the record is one atomic word
-// holding a publication ticket (a publication number and the duplicate of the
-// child's process handle), so publishing, withdrawing and taking the child
-// are each a single atomic step.
+// it before it writes the same files, and leaves other records' children
+// alone. Lock-free, because a terminated thread must not leave a lock held:
+// the record is one atomic word holding a publication ticket (a publication
+// number and the duplicate of the child's process handle), so publishing,
+// withdrawing and taking the child are each a single atomic step.
 class SharedChildProcess {
  public:
   // Publishes a child; the record keeps a duplicate of its process handle.

@@ -520,6 +520,39 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
   SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle());
 }
 
+// The lead and tail delays belong to the music: removing it (×) sets both
+// to 0 and shows it, so a conversion without music speaks no silence the
+// user could no longer take away.
+TEST_F(TtsPageTest, RemovingTheMusicSetsItsDelaysToZero) {
+  ConvertJob& job = *window->TextToSpeech().GetJob();
+  window->TextToSpeech().SetBackgroundMusic(folder.path() + L"music.mp3");
+  driver->PumpFor(100);
+  for (const wchar_t* plus : {L"btnTextPlus", L"btnTextPlus", L"btnBgmPlus"}) ASSERT_TRUE(driver->Click(plus));
+  driver->PumpFor(100);
+  EXPECT_EQ(job.bgmLeadSeconds, 2);
+  EXPECT_EQ(job.bgmTailSeconds, 1);
+  EXPECT_EQ(Text(L"lblText"), L"2秒");
+
+  ASSERT_TRUE(driver->Click(L"delBgmBtn"));
+  driver->PumpFor(100);
+  EXPECT_TRUE(job.bgmSourcePath.empty());
+  EXPECT_EQ(job.bgmLeadSeconds, 0);
+  EXPECT_EQ(job.bgmTailSeconds, 0);
+  EXPECT_EQ(Text(L"lblText"), L"0秒");
+  EXPECT_EQ(Text(L"lblBgm"), L"0秒");
+  EXPECT_EQ(Text(L"lblText1"), L"背景音乐播报  <c #5b7af2>0<c> <c #999999>秒后，开始播报文本<c>");
+  EXPECT_EQ(Text(L"lblBgm1"), L"文本播报结束后， <c #5b7af2>0<c> <c #999999>秒后背景音乐停止<c>");
+  SaveWindowPng(L"tts-page-music-removed.png", window->GetHandle());
+
+  TypeText(L"lead test");
+  ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
+  ASSERT_TRUE(WaitUntil([&] { return !g_windows.empty(); }, 30000)) << "no result window";
+  ASSERT_EQ(instance.Count(kSynthesis), 1);
+  const Json::Value requests = instance.Requests();
+  EXPECT_EQ(requests[requests.size() - 1]["text"].asString(), "<speak>lead test</speak>");
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
   const std::string manyCharacters = [] {
