@@ -572,7 +572,7 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
       {L"utf16be_\u0e01.txt", std::string("\xFE\xFF\x4F\x60\x59\x7D", 6), L"你好"},
       {L"long.txt", manyCharacters, std::wstring(5000, L'字')},
       // The cut at 5000 characters falls between the halves of an emoji: it goes whole.
-      {L"long_emoji.txt", std::string(4999, 'a') + "\xF0\x9F\x98\x80b", std::wstring(4999, L'a')},
+      {L"long_emoji.txt", std::string(4999, 'a') + "\xF0\x9F\x98\x80" "b", std::wstring(4999, L'a')},
   };
   for (const auto& c : cases) {
     const std::wstring path = folder.path() + c.name;
