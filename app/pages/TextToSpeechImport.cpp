@@ -63,7 +63,7 @@ bool TextToSpeechPage::ImportTextFile(const std::wstring& path) {
   const std::u16string text = TextForEditor(DecodeTextFile(raw, WidenAnsi));
   std::wstring wide(text.begin(), text.end());
   // More than the editor holds is cut here rather than appended and cut back.
-  if (wide.size() > static_cast<size_t>(kEditorLimit)) wide.resize(static_cast<size_t>(kEditorLimit));
+  CutTextToLimit(wide, static_cast<size_t>(kEditorLimit));
 
   m_editor->SetText(L"");
   editor->SetLimitText(kEditorLimit);

@@ -138,6 +138,10 @@ void TextToSpeechPage::OnDeleteBgm(UINotify&) {
     m_lblBgmName->SetText(L"背景音乐");
   }
   ShowControl(m_delBgmBtn, false);
+  // The delays belong to the music: kept without it they would be silence the
+  // user can no longer change (- and + refuse without music).
+  SetLeadDelay(0);
+  SetTailDelay(0);
   ClearCache();
 }
 

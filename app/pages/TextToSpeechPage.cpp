@@ -113,6 +113,11 @@ std::wstring LongTempFolder() {
 
 bool CutTextToLimit(std::wstring& text, size_t limit) {
   if (text.size() <= limit) return false;
+  // A character of two UTF-16 units (an emoji, a rare Han character) is kept
+  // whole or left out whole: half of one is no character.
+  const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  if (limit > 0 && high(text[limit - 1]) && low(text[limit])) --limit;
   text.resize(limit);
   return true;
 }
@@ -394,6 +399,8 @@ bool TextToSpeechPage::StartTtsWork(int kind) {
   const bool longText = work->kind == TtsWorkKind::kLongText;
   // Only the task polls against the bound; the single request need not wait for the settings file.
   if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);
+  // The long text runs beside a listen test: it writes a music work file of its own.
+  if (longText) work->job.bgmWorkName = L"Task" + work->job.bgmWorkName;
   if (!longText) state.workGeneration = m_settingsGeneration;
   TtsWorker& worker = longText ? state.task : state.single;
   if (!longText && state.single.work() != nullptr && state.single.work()->kind == TtsWorkKind::kPreview) {

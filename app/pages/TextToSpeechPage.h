@@ -27,8 +27,9 @@ class CMenuWnd;
 enum class MenuActivation;
 }  // namespace Trellis
 
-// Cuts `text` to its first `limit` characters when it is longer; true when it
-// cut. The editor's limit of 5000 characters is kept with it.
+// Cuts `text` to its first `limit` characters when it is longer (one fewer
+// when the cut would split a surrogate pair); true when it cut. The editor's
+// limit of 5000 characters is kept with it.
 bool CutTextToLimit(std::wstring& text, size_t limit);
 
 // The voice type of the editor's voice-type combo item: the four named items

@@ -84,6 +84,7 @@ void RunWork(const std::shared_ptr<TtsWork>& work, const StopToken& stop,
   TtsWork* self = work.get();
   self->job.messageSink = [self](const std::wstring& text) { self->messages.push_back(text); };
   self->job.SetStopToken(&stop);
+  self->job.SetChildRecord(self->childRecord.get());
   self->succeeded = run(*self, stop);
   self->job.SetStopToken(nullptr);
   if (stop.StopRequested()) return;
@@ -112,6 +113,7 @@ void SynthesisTaskThread(const std::shared_ptr<TtsWork>& work, const StopToken& 
 
 bool TtsWorker::Start(std::shared_ptr<TtsWork> work) {
   Stop();
+  work->childRecord = m_child;
   const bool longText = work->kind == TtsWorkKind::kLongText;
   const bool started = m_thread.Start([work, longText](const StopToken& stop) {
     if (longText) SynthesisTaskThread(work, stop);
@@ -129,8 +131,8 @@ void TtsWorker::Stop() {
   m_thread.RequestStop();
   if (!m_thread.Join(kStopWaitMs)) {
     // An ffmpeg pass ends on the token too; should one still run, the
-    // record holds its child.
-    TerminateSharedChild();
+    // slot's record holds its child.
+    m_child->Terminate();
     if (!m_thread.Stop(kStopAfterChildWaitMs)) {
       DebugTrace(L"text-to-speech: a stopped worker is still running; it finishes on its own copy");
     }

@@ -4,9 +4,11 @@
 // the long-text task. Each runs on its own copy of the job, so the UI
 // thread's job is never written from another thread; the worker collects its
 // messages and results in its TtsWork record and posts WM_APP_TTS_DONE, and
-// the UI thread shows them. TtsWorker owns one KeptWorkerThread and the work it
-// runs; a worker is stopped by its token, which also aborts its running
-// request and ends its poll wait.
+// the UI thread shows them. TtsWorker owns one KeptWorkerThread, the work it
+// runs and the child record its ffmpeg passes publish in (so a slot ends only
+// its own child, never that of the slot running beside it); a worker is
+// stopped by its token, which also aborts its running request and ends its
+// poll wait.
 #include <windows.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/base/WorkerThread.h"
+#include "core/media/ProcessRunner.h"
 #include "core/tts/ConvertJob.h"
 
 // Posted by a worker when it has finished; wParam is its work id. The number
@@ -42,6 +45,9 @@ struct TtsWork {
   HWND window = nullptr;   // receives WM_APP_TTS_DONE
   ConvertJob job;          // the worker's own copy of the page's job
   int taskTimeoutSeconds = kDefaultTaskTimeoutSeconds;
+  // The slot's child record (set by TtsWorker::Start), kept alive by the
+  // work for a thread that outlives its slot.
+  std::shared_ptr<SharedChildProcess> childRecord;
 
   // Written by the worker before it posts WM_APP_TTS_DONE.
   bool succeeded = false;
@@ -73,8 +79,8 @@ class TtsWorker {
   // work then never posts).
   bool Start(std::shared_ptr<TtsWork> work);
   // Asks the work to stop and waits a bounded time for its thread: the token
-  // aborts the request and ends a poll wait, and an ffmpeg pass still
-  // running after the first wait is ended. A thread that still does not end
+  // aborts the request and ends a poll wait, and an ffmpeg pass of this slot
+  // still running after the first wait is ended. A thread that still does not end
   // is let go to finish alone on its own copy of the job; its post is ignored.
   void Stop();
   // The running (or last) work, null when none.
@@ -85,6 +91,8 @@ class TtsWorker {
 
  private:
   std::shared_ptr<TtsWork> m_work;  // shared with the thread
+  // The child of this slot's running ffmpeg pass; shared with its works.
+  std::shared_ptr<SharedChildProcess> m_child = std::make_shared<SharedChildProcess>();
   // Kept between works: a conversion starts without waiting for a new thread.
   KeptWorkerThread m_thread;
 };

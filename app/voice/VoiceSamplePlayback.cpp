@@ -4,6 +4,12 @@
 #include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
 
+namespace {
+// kSampleFetchedMessage's lParam when the voice has no sample address (the
+// fetch thread posts 1 for a sample that arrived, 0 for one that did not).
+constexpr LPARAM kSampleHasNoAddress = 2;
+}  // namespace
+
 VoiceSamplePlayback::VoiceSamplePlayback(const HttpClient& client, std::wstring cacheFolder)
     : m_client(client), m_cacheFolder(std::move(cacheFolder)) {}
 
@@ -24,7 +30,7 @@ void VoiceSamplePlayback::Start(const VoiceInfo& voice) {
   m_fetching = true;
   if (voice.mp3.find(L"://") == std::wstring::npos) {
     // The catalogue gave no address: nothing to ask the server for.
-    PostMessageW(m_window, kSampleFetchedMessage, request.number, 0);
+    PostMessageW(m_window, kSampleFetchedMessage, request.number, kSampleHasNoAddress);
     return;
   }
   const bool started = m_worker.Start([request, client = m_client](const StopToken& stop) {
@@ -73,7 +79,7 @@ VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnMessage(UINT message, WPARAM
                                                             bool& handled) {
   if (message == kSampleFetchedMessage) {
     handled = true;
-    return OnFetched(static_cast<UINT_PTR>(wParam), lParam == 1);
+    return OnFetched(static_cast<UINT_PTR>(wParam), lParam);
   }
   if (message == WM_APP_SAMPLE_DONE) {
     handled = true;
@@ -85,11 +91,12 @@ VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnMessage(UINT message, WPARAM
   return Outcome::None;
 }
 
-VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnFetched(UINT_PTR number, bool arrived) {
+VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnFetched(UINT_PTR number, LPARAM result) {
   if (number != m_lastNumber || !m_fetching) return Outcome::None;  // an earlier sample's worker
   m_fetching = false;
   m_worker.Join(kSampleFetchStopWaitMs);  // it has posted its last word and is ending
-  if (!arrived) return Outcome::Failed;
+  if (result == kSampleHasNoAddress) return Outcome::NoSample;
+  if (result != 1) return Outcome::Failed;
 
   AudioPlayer* player = CreateAudioPlayer();
   if (!player->OpenFile(WideToAnsi(m_samplePath).c_str(), kAudioFormatDetect)) {
@@ -100,8 +107,9 @@ VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnFetched(UINT_PTR number, boo
   }
   player->SetEndMessage(m_window, WM_APP_SAMPLE_DONE, number);
   if (!player->Play()) {
+    // The file opened and decodes: it is the sound device that fails.
     player->Release();
-    return Outcome::Failed;
+    return Outcome::NoDevice;
   }
   m_samplePlayer = player;
   if (m_startPaused) m_samplePlayer->Pause();

@@ -34,6 +34,8 @@ class VoiceSamplePlayback {
     None,      // not ours, or nothing for the window to show
     Playing,   // the sample arrived and plays (or waits paused)
     Failed,    // the sample could not be fetched or opened; nothing plays
+    NoSample,  // the voice has no sample address; nothing is fetched
+    NoDevice,  // the sample arrived but the sound device would not play it
     Finished,  // the sample played to its end
   };
 
@@ -70,7 +72,7 @@ class VoiceSamplePlayback {
  private:
   void StopWorker(DWORD waitMs);
   void ReleasePlayer();
-  Outcome OnFetched(UINT_PTR number, bool arrived);
+  Outcome OnFetched(UINT_PTR number, LPARAM result);
 
   HttpClient m_client;
   std::wstring m_cacheFolder;      // ends with a separator

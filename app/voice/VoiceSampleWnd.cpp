@@ -6,6 +6,8 @@
 using namespace Trellis;
 
 const wchar_t kSampleFailedMessage[] = L"试听音频获取失败，请检查网络后重试！";
+const wchar_t kSampleMissingMessage[] = L"该主播暂无试听音频！";
+const wchar_t kSampleNoDeviceMessage[] = L"试听音频播放失败，请检查声音设备后重试！";
 
 namespace {
 constexpr DWORD kVoiceWindowStyle = 0x90000000;  // WS_POPUP | WS_VISIBLE; the skin gives the size
@@ -51,6 +53,14 @@ LRESULT CVoiceSampleWnd::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM
     case VoiceSamplePlayback::Outcome::Failed:
       ForgetPlayingItem();
       ShowUserMessage(GetHandle(), kSampleFailedMessage);
+      break;
+    case VoiceSamplePlayback::Outcome::NoSample:
+      ForgetPlayingItem();
+      ShowUserMessage(GetHandle(), kSampleMissingMessage);
+      break;
+    case VoiceSamplePlayback::Outcome::NoDevice:
+      ForgetPlayingItem();
+      ShowUserMessage(GetHandle(), kSampleNoDeviceMessage);
       break;
     case VoiceSamplePlayback::Outcome::Playing:
     case VoiceSamplePlayback::Outcome::None:

@@ -12,8 +12,11 @@
 
 class ClientState;
 
-// The text shown when a voice's sample cannot be fetched or played.
+// The texts shown when a voice's sample cannot be fetched or opened, when
+// the voice has no sample, and when the sound device will not play it.
 extern const wchar_t kSampleFailedMessage[];
+extern const wchar_t kSampleMissingMessage[];
+extern const wchar_t kSampleNoDeviceMessage[];
 
 class CVoiceSampleWnd : public Trellis::WindowImplBase {
  public:

@@ -152,8 +152,9 @@ RunEnd CollectUntilEnd(HANDLE process, HANDLE readEnd, const ChildRunLimits& lim
   }
 }
 
-uint32_t RunChild(const std::wstring& commandLine, bool shared, const ChildRunLimits& limits, uint32_t& exitCode,
-                  std::string& output) {
+// `record`, when given, publishes the child while it runs.
+uint32_t RunChild(const std::wstring& commandLine, SharedChildProcess* record, const ChildRunLimits& limits,
+                  uint32_t& exitCode, std::string& output) {
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return exitCode = LastErrorOrMinusOne();
@@ -181,12 +182,12 @@ uint32_t RunChild(const std::wstring& commandLine, bool shared, const ChildRunLi
   OwnedHandle process(child.hProcess);
   OwnedHandle thread(child.hThread);
   writer.Reset();  // reads end once the child's copy closes
-  const uint64_t ticket = shared ? sharedChildProcess.Publish(child.hProcess) : 0;
+  const uint64_t ticket = record != nullptr ? record->Publish(child.hProcess) : 0;
 
   std::vector<char> chunk(4096);
   const RunEnd end = CollectUntilEnd(child.hProcess, readEnd, limits, chunk, output);
   if (end != RunEnd::kFinished) {
-    if (shared) sharedChildProcess.Withdraw(ticket);
+    if (record != nullptr) record->Withdraw(ticket);
     exitCode = end == RunEnd::kTimedOut ? ERROR_TIMEOUT : ERROR_CANCELLED;
     DebugTrace(L"%ls; ended: %ls", end == RunEnd::kTimedOut ? L"not finished in time" : L"asked to stop",
                commandLine.c_str());
@@ -195,7 +196,7 @@ uint32_t RunChild(const std::wstring& commandLine, bool shared, const ChildRunLi
 
   DWORD code = 0;
   exitCode = GetExitCodeProcess(child.hProcess, &code) ? code : static_cast<uint32_t>(-1);
-  if (shared && !sharedChildProcess.Withdraw(ticket) && sharedChildProcess.WasTerminated(ticket)) {
+  if (record != nullptr && !record->Withdraw(ticket) && record->WasTerminated(ticket)) {
     // Ended by another pass with exit code 0: its output is cut short.
     DebugTrace(L"ended by another pass before it finished: %ls", commandLine.c_str());
     exitCode = ERROR_PROCESS_ABORTED;
@@ -207,22 +208,27 @@ uint32_t RunChild(const std::wstring& commandLine, bool shared, const ChildRunLi
 
 uint32_t RunHiddenProcess(const std::wstring& commandLine, uint32_t& exitCode, std::string& output,
                           const ChildRunLimits& limits) {
-  TerminateSharedChild();
+  return RunPublishedProcess(commandLine, sharedChildProcess, exitCode, output, limits);
+}
+
+uint32_t RunPublishedProcess(const std::wstring& commandLine, SharedChildProcess& record, uint32_t& exitCode,
+                             std::string& output, const ChildRunLimits& limits) {
+  record.Terminate();
   DebugTrace(L"%ls", commandLine.c_str());
-  return RunChild(commandLine, true, limits, exitCode, output);
+  return RunChild(commandLine, &record, limits, exitCode, output);
 }
 
 uint32_t RunIsolatedProcess(const std::wstring& commandLine, uint32_t& exitCode, std::string& output,
                             const ChildRunLimits& limits) {
   DebugTrace(L"%ls", commandLine.c_str());
-  return RunChild(commandLine, false, limits, exitCode, output);
+  return RunChild(commandLine, nullptr, limits, exitCode, output);
 }
 
 std::wstring FfmpegCommandLine(const std::wstring& arguments) { return L"ffmpeg.exe " + arguments; }
 
 uint32_t RunFfmpeg(const std::wstring& arguments, uint32_t& exitCode, std::string& output,
                    const ChildRunLimits& limits) {
-  return RunChild(FfmpegCommandLine(arguments), false, limits, exitCode, output);
+  return RunChild(FfmpegCommandLine(arguments), nullptr, limits, exitCode, output);
 }
 
 ChildTimeLimits& GetChildTimeLimits() {

@@ -18,13 +18,15 @@
 
 class StopToken;
 
-// The child started by the last RunHiddenProcess call. A text-to-speech
-// worker that is terminated while its ffmpeg pass runs leaves its child here;
-// the next pass ends it before it writes the same files. Lock-free, because a
-// terminated thread must not leave a lock held: the record is one atomic word
-// holding a publication ticket (a publication number and the duplicate of the
-// child's process handle), so publishing, withdrawing and taking the child
-// are each a single atomic step.
+// A published child: the child started by the last run through this record
+// (sharedChildProcess, or a record of the caller's own, such as a
+// text-to-speech worker slot's). A worker that is let go while its ffmpeg
+// pass runs leaves its child here; the next pass through the same record ends
+// it before it writes the same files, and leaves other records' children
+// alone. Lock-free, because a terminated thread must not leave a lock held:
+// the record is one atomic word holding a publication ticket (a publication
+// number and the duplicate of the child's process handle), so publishing,
+// withdrawing and taking the child are each a single atomic step.
 class SharedChildProcess {
  public:
   // Publishes a child; the record keeps a duplicate of its process handle.
@@ -85,6 +87,12 @@ DWORD FfmpegTimeLimitMs(int64_t mediaMicros);
 // the run then gives ERROR_PROCESS_ABORTED, never the 0 it was ended with.
 uint32_t RunHiddenProcess(const std::wstring& commandLine, uint32_t& exitCode, std::string& output,
                           const ChildRunLimits& limits = ChildRunLimits());
+
+// RunHiddenProcess through `record` instead of sharedChildProcess: ends the
+// record's child first and publishes its own there. Runs through different
+// records never end each other's children.
+uint32_t RunPublishedProcess(const std::wstring& commandLine, SharedChildProcess& record, uint32_t& exitCode,
+                             std::string& output, const ChildRunLimits& limits = ChildRunLimits());
 
 // Runs "ffmpeg.exe <arguments>" the same way, but in a record of its own: safe
 // for parallel use and leaves sharedChildProcess alone.

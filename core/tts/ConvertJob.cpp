@@ -98,19 +98,6 @@ std::wstring GainArguments(const std::wstring& music, int32_t gainDb, const std:
          Quoted(output);
 }
 
-// Runs one pass over media lasting `mediaMicros` through the shared child
-// record; true on exit code 0. A pass that outlasts its bound, or whose job is
-// asked to stop, is ended and fails.
-bool RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken* stop) {
-  std::string output;
-  uint32_t exitCode = 1;
-  const ChildRunLimits limits{FfmpegTimeLimitMs(mediaMicros), stop};
-  RunHiddenProcess(FfmpegCommandLine(arguments), exitCode, output, limits);
-  DebugTraceA("ffmpeg pass ended with %u", exitCode);
-  if (exitCode != 0) DebugTraceA("ffmpeg pass failed: %s", output.c_str());
-  return exitCode == 0;
-}
-
 // Makes the task's result in the output folder under "<ms>.<codec>" of
 // `milliseconds`, or of the next free millisecond: `create` makes the file
 // only where none is (a file already there is never written over). The name,
@@ -122,6 +109,21 @@ std::wstring CreateTaskOutput(const std::wstring& folder, uint64_t milliseconds,
 }
 
 }  // namespace
+
+SharedChildProcess& ConvertJob::ChildRecord() const {
+  return m_childRecord != nullptr ? *m_childRecord : sharedChildProcess;
+}
+
+// A pass that outlasts its bound, or whose job is asked to stop, is ended and fails.
+bool ConvertJob::RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken* stop) const {
+  std::string output;
+  uint32_t exitCode = 1;
+  const ChildRunLimits limits{FfmpegTimeLimitMs(mediaMicros), stop};
+  RunPublishedProcess(FfmpegCommandLine(arguments), ChildRecord(), exitCode, output, limits);
+  DebugTraceA("ffmpeg pass ended with %u", exitCode);
+  if (exitCode != 0) DebugTraceA("ffmpeg pass failed: %s", output.c_str());
+  return exitCode == 0;
+}
 
 // --- Operations ---
 
@@ -163,7 +165,7 @@ bool ConvertJob::BuildRequestForm(std::string& form, std::wstring& cacheKey) {
     return false;
   }
   if (!bgmSourcePath.empty()) {
-    TerminateSharedChild();
+    ChildRecord().Terminate();
     if (!RunPass(GainArguments(bgmSourcePath, bgmVolumeDb, tempFolder + bgmWorkName),
                  GetMediaDurationMicros(bgmSourcePath), m_stop)) {
       ShowMessage(kMessageInternalError);
@@ -186,7 +188,15 @@ bool ConvertJob::SynthesizeSpeech() {
   // A cache hit skips the request, but the caller still gets its result file.
   int64_t speechBytes = -1;
   ReleaseReplyBuffers();
-  if (!(resultValid && FileExists(cachePath))) {
+  bool cached = resultValid && FileExists(cachePath);
+  if (cached && SpeechDurationMicros(cachePath, codec) < 0) {
+    // Cut short or written over since: it answers nothing, so it goes and
+    // the service is asked again.
+    DebugTrace(L"cache file %ls no longer decodes; asking again", cachePath.c_str());
+    DeleteFileW(cachePath.c_str());
+    cached = false;
+  }
+  if (!cached) {
     Json::Value& root = m_reply;
     if (!PostForReply(kSynthesisPath, form, root)) return false;
     std::string_view data;
@@ -210,12 +220,19 @@ bool ConvertJob::SynthesizeSpeech() {
     speechBytes = static_cast<int64_t>(audio.size());
   }
 
-  TerminateSharedChild();
+  ChildRecord().Terminate();
   const std::wstring resultPath = tempFolder + resultName;
   std::wstring arguments;
   int64_t micros = -1;
   if (!bgmSourcePath.empty()) {
     micros = SpeechDurationMicros(cachePath, codec);  // the mix is cut to it
+    if (micros < 0) {
+      // What the service sent is no sound: no cache for the next try, and the user is told.
+      DebugTrace(L"speech %ls does not decode", cachePath.c_str());
+      DeleteFileW(cachePath.c_str());
+      ShowMessage(kMessageInternalError);
+      return false;
+    }
     if (micros < 1000000) return false;  // no mix for less than a second of speech
     arguments = MixArguments(cachePath, tempFolder + bgmWorkName, micros, resultPath, codec);
   } else {

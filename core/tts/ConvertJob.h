@@ -14,6 +14,8 @@
 #include "core/transport/HttpClient.h"
 #include "core/transport/portable/SpeechRequest.h"
 
+class SharedChildProcess;
+
 // The one text-to-speech job of the program: the SSML to speak, the voice
 // settings, the background music, the folders and result names, and the state
 // of the long-text task. Allocated when the main window is created, filled by
@@ -66,6 +68,11 @@ struct ConvertJob {
   // fail) and a running ffmpeg pass is ended and fails too. Borrowed; null
   // (the default) never stops.
   void SetStopToken(const StopToken* stop) { m_stop = stop; }
+  // The record the job's ffmpeg passes publish their child in, and whose
+  // child a pass ends first: a worker slot's own, so a job running beside
+  // another never ends that one's child. Borrowed; null (the default) is the
+  // program-wide sharedChildProcess.
+  void SetChildRecord(SharedChildProcess* record) { m_childRecord = record; }
 
   // One synchronous request, answered from the result cache when the same form
   // succeeded before and resultValid is still set; then the audio is resampled
@@ -95,6 +102,10 @@ struct ConvertJob {
   bool PostForReply(const char* path, const std::string& form, Json::Value& root) const;
   void ShowMessage(const std::wstring& message) const;
   void ShowSaveFailed(DWORD error) const;
+  SharedChildProcess& ChildRecord() const;
+  // One ffmpeg pass over media lasting `mediaMicros` through the job's child
+  // record, ended by `stop`; true on exit code 0.
+  bool RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken* stop) const;
 
   HttpClient m_transport;  // speech-service URLs are always whole, so no base URL
   // The last synthesis reply and its decoded audio, a few hundred kilobytes
@@ -103,4 +114,5 @@ struct ConvertJob {
   Json::Value m_reply;
   std::string m_replyAudio;
   const StopToken* m_stop = nullptr;  // borrowed; see SetStopToken
+  SharedChildProcess* m_childRecord = nullptr;  // borrowed; see SetChildRecord
 };

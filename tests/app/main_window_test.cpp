@@ -292,6 +292,14 @@ TEST(MainWndTextLimit, CutsOnlyTextsLongerThanTheLimit) {
     EXPECT_EQ(CutTextToLimit(text, 5000), c.cut) << c.length;
     EXPECT_EQ(text.size(), c.kept) << c.length;
   }
+  // An emoji is two UTF-16 units: a cut between them leaves the whole emoji out.
+  const std::wstring emoji = L"\U0001F600";
+  std::wstring split = std::wstring(4999, L'a') + emoji + L"b";
+  EXPECT_TRUE(CutTextToLimit(split, 5000));
+  EXPECT_EQ(split, std::wstring(4999, L'a'));
+  std::wstring whole = std::wstring(4998, L'a') + emoji + L"b";
+  EXPECT_TRUE(CutTextToLimit(whole, 5000));
+  EXPECT_EQ(whole, std::wstring(4998, L'a') + emoji);
 }
 
 // Puts the text on the clipboard as Unicode text; false when the clipboard

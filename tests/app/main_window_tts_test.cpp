@@ -526,7 +526,7 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
          driver->Click(L"btnImport");
          KillTimer(nullptr, answer);
        },
-       L"导入\rhang2"},  // an imported text ends with a paragraph, as the import test shows
+       L"导入hang2"},  // a file without a line break at its end leaves none in the editor
   };
   for (const auto& c : cases) {
     SetText(L"editText2Vioce", L"abc def");
@@ -544,6 +544,39 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
   SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle());
 }
 
+// The lead and tail delays belong to the music: removing it (×) sets both
+// to 0 and shows it, so a conversion without music speaks no silence the
+// user could no longer take away.
+TEST_F(TtsPageTest, RemovingTheMusicSetsItsDelaysToZero) {
+  ConvertJob& job = *window->TextToSpeech().GetJob();
+  window->TextToSpeech().SetBackgroundMusic(folder.path() + L"music.mp3");
+  driver->PumpFor(100);
+  for (const wchar_t* plus : {L"btnTextPlus", L"btnTextPlus", L"btnBgmPlus"}) ASSERT_TRUE(driver->Click(plus));
+  driver->PumpFor(100);
+  EXPECT_EQ(job.bgmLeadSeconds, 2);
+  EXPECT_EQ(job.bgmTailSeconds, 1);
+  EXPECT_EQ(Text(L"lblText"), L"2秒");
+
+  ASSERT_TRUE(driver->Click(L"delBgmBtn"));
+  driver->PumpFor(100);
+  EXPECT_TRUE(job.bgmSourcePath.empty());
+  EXPECT_EQ(job.bgmLeadSeconds, 0);
+  EXPECT_EQ(job.bgmTailSeconds, 0);
+  EXPECT_EQ(Text(L"lblText"), L"0秒");
+  EXPECT_EQ(Text(L"lblBgm"), L"0秒");
+  EXPECT_EQ(Text(L"lblText1"), L"背景音乐播报  <c #5b7af2>0<c> <c #999999>秒后，开始播报文本<c>");
+  EXPECT_EQ(Text(L"lblBgm1"), L"文本播报结束后， <c #5b7af2>0<c> <c #999999>秒后背景音乐停止<c>");
+  SaveWindowPng(L"tts-page-music-removed.png", window->GetHandle());
+
+  TypeText(L"lead test");
+  ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
+  ASSERT_TRUE(WaitUntil([&] { return !g_windows.empty(); }, 30000)) << "no result window";
+  ASSERT_EQ(instance.Count(kSynthesis), 1);
+  const Json::Value requests = instance.Requests();
+  EXPECT_EQ(requests[requests.size() - 1]["text"].asString(), "<speak>lead test</speak>");
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
   const std::string manyCharacters = [] {
@@ -557,11 +590,13 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
     std::wstring editor;
   } cases[] = {
       {L"utf8_mark.txt", "\xEF\xBB\xBF第一行\r\n\r\n第二行\n", L"第一行\r第二行\r"},
-      {L"utf8_plain_\u0e01\u00e9.txt", "\xE0\xB8\x81 \xC3\xA9 \xF0\x9F\x98\x80", L"\u0e01 \u00e9 \U0001F600\r"},
-      {L"gbk.txt", "\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7", L"你好\r世界\r"},
+      {L"utf8_plain_\u0e01\u00e9.txt", "\xE0\xB8\x81 \xC3\xA9 \xF0\x9F\x98\x80", L"\u0e01 \u00e9 \U0001F600"},
+      {L"gbk.txt", "\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7", L"你好\r世界"},
       {L"utf16le.txt", std::string("\xFF\xFE\x60\x4F\x0D\x00\x0A\x00\x7D\x59", 10), L"你\r好"},
       {L"utf16be_\u0e01.txt", std::string("\xFE\xFF\x4F\x60\x59\x7D", 6), L"你好"},
       {L"long.txt", manyCharacters, std::wstring(5000, L'字')},
+      // The cut at 5000 characters falls between the halves of an emoji: it goes whole.
+      {L"long_emoji.txt", std::string(4999, 'a') + "\xF0\x9F\x98\x80" "b", std::wstring(4999, L'a')},
   };
   for (const auto& c : cases) {
     const std::wstring path = folder.path() + c.name;

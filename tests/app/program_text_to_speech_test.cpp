@@ -244,12 +244,14 @@ class TextToSpeechProgramTest : public ::testing::Test {
   HWND main = nullptr;
 };
 
-// Three seconds of a tone as the background music, made by the build's ffmpeg.
-std::wstring MakeMusic(const std::wstring& folder) {
+// A tone as the background music (three seconds unless said), made by the build's ffmpeg.
+std::wstring MakeMusic(const std::wstring& folder, int seconds = 3) {
   const std::wstring path = folder + L"\\music.mp3";
   std::string output;
   uint32_t exitCode = 1;
-  RunFfmpeg(L"-y -f lavfi -i \"sine=frequency=330:duration=3\" -ar 16000 \"" + path + L"\"", exitCode, output);
+  RunFfmpeg(L"-y -f lavfi -i \"sine=frequency=330:duration=" + std::to_wstring(seconds) + L"\" -ar 16000 \"" + path +
+                L"\"",
+            exitCode, output);
   return exitCode == 0 ? path : std::wstring();
 }
 
@@ -414,6 +416,45 @@ TEST_F(TextToSpeechProgramTest, LongTextGoesToTheTaskAndAFailedTaskAfterASuccess
       << "a result window opened for a failed task";
   EXPECT_EQ(testfiles::ListFiles(output.path()).size(), 1u);
   Shot(L"tts-program-long-3-after-failure.png");
+}
+
+// With music chosen, a listen test and, a second later, the conversion of a
+// long text run side by side: each ends only its own ffmpeg child and writes
+// its own music work file, so neither fails the other. No failure message,
+// the file is written and the listen test plays.
+TEST_F(TextToSpeechProgramTest, AConversionStartedDuringAListenTestLetsBothFinish) {
+  StartProgram();
+  ScratchFolder work(L"tts_overlap");
+  // Ten minutes of music: its gain pass runs long enough for the two to overlap.
+  const std::wstring music = MakeMusic(Folder(work), 600);
+  ASSERT_FALSE(music.empty()) << "ffmpeg made no music";
+  TypeText(kLongText);
+  ASSERT_TRUE(Click(L"btnChangeBgm"));
+  ASSERT_TRUE(AnswerFileDialog(music)) << "the music dialog was not answered";
+  ASSERT_TRUE(program.WaitForControl(kMainWindowClass, L"delBgmBtn", 5000).found) << "the music was not taken";
+  MoveAway();
+  const std::vector<uint32_t> idle = LooksOf(L"btnPlayVoice");
+
+  ASSERT_TRUE(Click(L"btnPlayVoice"));
+  testwait::PumpFor(1000);
+  ASSERT_TRUE(Click(L"btnConvertText2Voice"));
+  MoveAway();
+  ASSERT_TRUE(CloseMessageWindow(120000, L"tts-program-overlap-1-result.png"))
+      << "no result window: " << Narrow(AnswerMessageBox(100));
+  EXPECT_EQ(testprograms::VisibleWindowOf(program.pid(), kMessageBoxClass), nullptr) << Narrow(AnswerMessageBox(100));
+  EXPECT_EQ(testfiles::ListFiles(output.path()).size(), 1u);
+  EXPECT_GE(instance.Count(kTask), 2);
+
+  // The listen test made its speech and plays it: the pause picture, holding still.
+  MoveAway();
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<uint32_t> now = LooksOf(L"btnPlayVoice");
+    testwait::PumpFor(250);
+    return now != idle && now == LooksOf(L"btnPlayVoice");
+  }, 30000)) << "the listen test does not play";
+  EXPECT_EQ(instance.Count(kSynthesis), 1);
+  EXPECT_EQ(testprograms::VisibleWindowOf(program.pid(), kMessageBoxClass), nullptr) << Narrow(AnswerMessageBox(100));
+  Shot(L"tts-program-overlap-2-playing.png");
 }
 
 TEST_F(TextToSpeechProgramTest, ATaskThatNeverEndsFailsAfterTheTimeLimit) {

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -278,4 +280,64 @@ TEST_F(SpeechToTextProgramTest, ServerFaultsFailTheRowAndALaterTrySucceeds) {
     ASSERT_EQ(transcripts.size(), 1u) << WideToUtf8(source.path);
     EXPECT_EQ(ReadBytes(transcripts[0]), source.text) << WideToUtf8(transcripts[0]);
   }
+}
+
+// A long recording with a quiet stretch, in English: speech, almost four
+// minutes of silence (the whole middle segment of 116 s holds none) and the
+// speech again. The silent segment is heard as an empty text: the row
+// finishes, and its transcript holds the words of the first and the last
+// segment.
+TEST_F(SpeechToTextProgramTest, ASilentMiddleSegmentLeavesTheWordsAroundIt) {
+  std::string sentence;
+  ASSERT_TRUE(testfiles::ReadFileBytes(testprograms::BinFolder() + L"testdata\\english_speech.txt", &sentence))
+      << "testdata made by the build (espeak-ng) is missing";
+  const std::wstring speech = testprograms::BinFolder() + L"testdata\\english_speech.wav";
+  const Source source{m_scratch / L"quiet stretch.mp3", sentence};
+  std::string output;
+  uint32_t exitCode = 1;
+  // Speech at 0 s, silence up to 238 s, the speech again, a second of silence: 243 s.
+  RunFfmpeg(L"-hide_banner -y -i \"" + speech + L"\" -i \"" + speech +
+                L"\" -filter_complex \"[0:a]apad=whole_dur=238[first];[first][1:a]concat=n=2:v=0:a=1,"
+                L"apad=whole_dur=243\" -ar 16000 -ac 1 \"" + source.path + L"\"",
+            exitCode, output);
+  ASSERT_EQ(exitCode, 0u) << output;
+  StartProgram();
+  ASSERT_FALSE(HasFailure());
+  DropFiles({source});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(m_program.Click(kMainWindowClass, L"english"));
+  ASSERT_TRUE(m_program.Click(kMainWindowClass, L"optTxt"));
+  ASSERT_TRUE(m_program.Click(kMainWindowClass, L"btnSingleVocie2Text", 0));
+  ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return RowShows(L"voiceEndSucces", 0) || RowShows(L"voiceEndError", 0); },
+                                       kRowTimeoutMs));
+  Shot(L"stt-program-quiet-stretch.png");
+  ASSERT_TRUE(RowShows(L"voiceEndSucces", 0)) << "the row failed";
+  EXPECT_TRUE(testprograms::WindowsOf(m_program.pid(), L"MessageWnd").empty());
+  EXPECT_EQ(m_instance.Count(kUploadPath), 3);
+
+  // Every segment got its task, in English. The transcript is what was heard
+  // at the start and at the end: the recogniser hears the re-encoded speech
+  // only in part, so half the sentence's words at least, and some of them
+  // twice (once from each end).
+  int creations = 0;
+  for (const Json::Value& entry : m_instance.Requests()) {
+    if (entry["path"].asString() != kTaskPath || !entry["form"].isMember("url")) continue;
+    ++creations;
+    EXPECT_EQ(entry["form"]["engineModelType"].asString(), "16k_en");
+  }
+  EXPECT_EQ(creations, 3);
+  const std::vector<std::wstring> transcripts = TranscriptsOf(source, L".txt");
+  ASSERT_EQ(transcripts.size(), 1u);
+  const std::string heard = " " + ReadBytes(transcripts[0]) + " ";
+  std::istringstream expectedWords(sentence);
+  std::set<std::string> words, once, twice;
+  for (std::string word; expectedWords >> word;) words.insert(word);
+  for (const std::string& word : words) {
+    const size_t first = heard.find(" " + word + " ");
+    if (first == std::string::npos) continue;
+    once.insert(word);
+    if (heard.find(" " + word + " ", first + 1) != std::string::npos) twice.insert(word);
+  }
+  EXPECT_GE(once.size() * 2, words.size()) << "heard: " << heard;
+  EXPECT_GE(twice.size(), 2u) << "heard: " << heard;
 }

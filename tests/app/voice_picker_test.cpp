@@ -8,10 +8,12 @@
 #include "app/voice/VoiceExampleWnd.h"
 #include "app/voice/VoiceItemSkin.h"
 #include "app/voice/VoiceTypeItem.h"
+#include "app/voice/VoiceSampleWnd.h"
 #include "app/voice/VoiceTypeWnd.h"
 #include "core/base/AppMessages.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/UsageReport.h"
+#include "core/media/ProcessRunner.h"
 #include "tests/core/client/StandinClientTest.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/Screenshot.h"
@@ -43,6 +45,16 @@ constexpr int kYunzhou = 100510001;  // first card of the first category
 constexpr int kRuoxi = 100510002;    // third card of the first category
 
 std::string SamplePath(int voiceType) { return "/colud/tts/samples/" + std::to_string(voiceType) + ".mp3"; }
+
+// A sample that decodes but that no sound device takes: a tone sampled far
+// above any rate the system's wave output or its format mapper accepts.
+bool MakeUnplayableSample(const std::wstring& path) {
+  std::string output;
+  uint32_t exitCode = 1;
+  RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=frequency=440:sample_rate=4000000:duration=1 -f wav \"" + path + L"\"",
+            exitCode, output);
+  return exitCode == 0;
+}
 
 template <typename T>
 T* As(CControlUI* control, const wchar_t* interfaceName) {
@@ -453,6 +465,40 @@ TEST_F(VoicePickerTest, AFailedSampleSaysSoLeavesTheWindowUsableAndALaterTrySucc
   ASSERT_TRUE(SamplePlays());
   EXPECT_TRUE(ShowsPause(kYunzhou));
   EXPECT_TRUE(ScratchFolder::Exists(cached));
+  EXPECT_TRUE(m_messages.messages().empty());
+}
+
+// A voice without a sample address, and a sample that arrives but that the
+// sound device will not play, say what went wrong instead of blaming the
+// network; nothing is fetched for the first, and the window stays usable.
+TEST_F(VoicePickerTest, ASampleThatCannotPlaySaysWhy) {
+  VoiceCatalog catalog = m_catalog;
+  for (VoiceInfo& voice : catalog.voices) {
+    if (voice.voiceType == kYunzhou) voice.mp3.clear();
+  }
+  // A sample the device cannot take: in the cache already, so nothing is fetched.
+  const std::wstring unplayable = m_folder / (L"voiceType_" + std::to_wstring(kRuoxi) + L".mp3");
+  ASSERT_TRUE(MakeUnplayableSample(unplayable));
+  ASSERT_NE(OpenPicker(&catalog), nullptr);
+  const struct {
+    int voiceType;
+    const wchar_t* message;
+  } cases[] = {{kYunzhou, kSampleMissingMessage}, {kRuoxi, kSampleNoDeviceMessage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.voiceType);
+    m_messages.clear();
+    ASSERT_TRUE(ClickCard(c.voiceType, L"btnPlay"));
+    ASSERT_TRUE(PumpUntil([this] { return !m_messages.messages().empty(); }));
+    EXPECT_EQ(m_messages.messages(), std::vector<std::wstring>{c.message});
+    EXPECT_FALSE(ShowsPause(c.voiceType));
+    EXPECT_EQ(m_picker->GetPlayingItem(), nullptr);
+    EXPECT_FALSE(m_picker->GetPlayback().HasPlayer());
+    EXPECT_EQ(m_instance.Count(SamplePath(c.voiceType)), 0);
+  }
+  // Another voice still plays.
+  m_messages.clear();
+  ASSERT_TRUE(ClickCard(kXiaolan, L"btnPlay"));
+  ASSERT_TRUE(SamplePlays());
   EXPECT_TRUE(m_messages.messages().empty());
 }
 

@@ -6,6 +6,7 @@ import os
 import subprocess
 import tempfile
 import unittest
+import wave
 
 from standin_harness import StandinTestCase, multipart, sign, synthesis_form
 
@@ -99,6 +100,24 @@ class RecognitionTest(StandinTestCase):
         self.assertEqual(self.recognise(other, "16k_zh")[0]["status"], 3)
         missing = self.recognise(self.instance.urls["speechHttps"] + "/colud/ars/files/999.mp3", "16k_en")[0]
         self.assertEqual(missing["status"], 3)
+
+    def test_silence_is_heard_as_an_empty_text(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "silence.wav")
+            with wave.open(path, "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(16000)
+                w.writeframes(b"\x00\x00" * 16000 * 20)
+            with open(path, "rb") as f:
+                silence = f.read()
+        for audio, name in ((silence, "silence.wav"), (reencode(silence), "silence.mp3")):
+            url = self.upload(audio, name)["data"]["url"]
+            for model in ("16k_en", "16k_zh"):
+                with self.subTest(name=name, model=model):
+                    poll, statuses = self.recognise(url, model)
+                    self.assertEqual((poll["status"], poll["data"]), (2, ""))
+                    self.assertEqual(statuses, [1, 1, 2])
 
     def test_bad_requests_get_a_code_other_than_200(self):
         self.assertEqual(self.upload(self.speech, signature="0" * 32)["code"], 401)

@@ -1,8 +1,10 @@
 """Speech recognition of the stand-in. Audio it synthesised itself is answered
 with the text that made it: found by the bytes' hash, or, after the client has
 re-encoded it (resampled, converted to mp3), by the loudness envelope of the
-decoded sound. Other English audio goes to pocketsphinx (the US English model);
-anything else is not recognised (None)."""
+decoded sound. Silence is heard as an empty text, as a recogniser hears it, in
+either language. Other English audio goes to pocketsphinx (the US English
+model), whose hearing no words is an empty text too; anything else is not
+recognised (None)."""
 
 import array
 import hashlib
@@ -20,6 +22,7 @@ WINDOW = RATE // 20          # 50 ms per envelope value
 MAX_LAG = 8                  # windows of shift tried (encoder delay, padding)
 MATCH = 0.92                 # correlation that counts as the same sound
 REMEMBERED = 500             # envelopes kept per run
+SILENT_RMS = 60              # loudest 50 ms of a silent recording (of 32767): below -54 dBFS
 
 
 def envelope(pcm, rate):
@@ -29,6 +32,11 @@ def envelope(pcm, rate):
     step = max(1, rate // 20)
     return [math.sqrt(sum(s * s for s in samples[i:i + step]) / step)
             for i in range(0, len(samples) - step + 1, step)]
+
+
+def silent(pcm):
+    """Whether decoded audio holds no sound: no 50 ms of it is louder than SILENT_RMS."""
+    return all(value < SILENT_RMS for value in envelope(pcm, RATE))
 
 
 def _correlation(a, b):
@@ -104,8 +112,8 @@ def recognise_english(pcm, folder):
     out = processes.run(["pocketsphinx_continuous", "-infile", path, "-hmm", os.path.join(MODEL, "en-us"),
                          "-lm", os.path.join(MODEL, "en-us.lm.bin"), "-dict", os.path.join(MODEL, "cmudict-en-us.dict"),
                          "-remove_noise", "no", "-logfn", "/dev/null"], timeout=600)
-    words = " ".join(line.strip() for line in out.decode("utf-8", "replace").splitlines() if line.strip())
-    return words or None
+    # No words heard is an empty text, not a failure.
+    return " ".join(line.strip() for line in out.decode("utf-8", "replace").splitlines() if line.strip())
 
 
 def recognise(audio, model, memory):
@@ -115,6 +123,8 @@ def recognise(audio, model, memory):
         return text
     with tempfile.TemporaryDirectory(prefix="standin-asr-") as folder:
         pcm = decode(audio, folder)
+        if silent(pcm):
+            return ""
         text = memory.by_sound(pcm)
         if text is None and model == "16k_en":
             text = recognise_english(pcm, folder)

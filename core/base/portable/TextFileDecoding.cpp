@@ -126,7 +126,8 @@ std::u16string TextForEditor(const DecodedTextFile& file) {
     if (at < file.text.size() && file.text[at] != u'\r' && file.text[at] != u'\n') continue;
     if (at > lineStart) {
       out.append(file.text, lineStart, at - lineStart);
-      out.push_back(u'\r');
+      // The last line ends with a paragraph only when the file's does.
+      if (at < file.text.size()) out.push_back(u'\r');
     }
     lineStart = at + 1;
   }

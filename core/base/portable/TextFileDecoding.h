@@ -40,5 +40,6 @@ DecodedTextFile DecodeTextFile(const std::string& bytes, const AnsiWidener& wide
 
 // The text as the editor takes it from a file of that encoding: UTF-8 and
 // ANSI texts are split at every CR and LF, empty lines are dropped and each
-// line ends with "\r"; UTF-16 texts keep their line breaks.
+// line ends with "\r", except a last line that the file does not end with a
+// line break; UTF-16 texts keep their line breaks.
 std::u16string TextForEditor(const DecodedTextFile& file);

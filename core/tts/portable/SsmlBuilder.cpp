@@ -36,6 +36,15 @@ size_t BetweenCharacters(const std::wstring& text, size_t at) {
 // and are left out of the markup.
 bool IsDroppedControl(wchar_t c) { return c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r'; }
 
+// The text without the control characters the markup leaves out. They go
+// before the marks are found, so what is a mark is decided on the text the
+// service is sent: a pause typed around one is still a pause, never text that
+// reads as one once the control character is gone.
+std::wstring WithoutDroppedControls(std::wstring text) {
+  text.erase(std::remove_if(text.begin(), text.end(), IsDroppedControl), text.end());
+  return text;
+}
+
 // --- Marks ---
 
 struct Mark {
@@ -63,11 +72,11 @@ Mark NextPause(const std::wstring& text, size_t from) {
 }
 
 // Pause marks match `<break time="([^"]*)"/>`, polyphone marks `\[=[^\]]*\]`
-// without a "[=" inside the reading.
+// without a "[=" or a line break inside the reading.
 // Both kinds are found in one left-to-right scan without overlap, the
 // leftmost first, with one exception: a polyphone mark never swallows a pause
-// mark. A "[=" whose reading would hold the start of a pause is plain text,
-// and the pause stays a pause. Every path (short, long, rendering) uses this
+// mark. A "[=" whose reading would hold the start of a pause, or run on past
+// the end of its line, is plain text, and the pause stays a pause. Every path (short, long, rendering) uses this
 // scan, so they agree on what is a mark. Written out by hand: a backtracking
 // regex engine recurses once per character and can exhaust a worker thread's
 // stack on a long unclosed mark.
@@ -83,7 +92,7 @@ std::vector<Mark> FindMarks(const std::wstring& text) {
       const size_t close = text.find(L']', open + 2);
       if (close == std::wstring::npos) {
         polyphonesLeft = false;
-      } else if (close < pause.start) {
+      } else if (close < pause.start && text.find_first_of(L"\r\n", open + 2) > close) {
         // A reading holds no "[=": the mark opens at the last "[=" before
         // its "]", and an earlier stray "[=" stays plain text.
         const size_t last = text.rfind(kPolyphoneOpen, close - 2);
@@ -202,6 +211,7 @@ void AppendEscaped(std::wstring& out, const std::wstring& text, size_t from, siz
 // with `pieces`, a "</speak><speak>" boundary before every comma of the plain
 // text except one that opens the body.
 std::wstring RenderBody(std::wstring body, bool pieces) {
+  body = WithoutDroppedControls(std::move(body));
   RemoveEmptyMarks(body);
   const std::vector<Mark> marks = FindMarks(body);
   std::wstring out;
@@ -221,10 +231,7 @@ std::wstring RenderBody(std::wstring body, bool pieces) {
       out += kPauseClose;
     } else {
       const size_t readingLength = mark.length - 3;
-      // The marked character must reach the markup: a control character
-      // left out of it would leave the reading wrapping nothing.
-      const bool applies = plainCount > 0 && readingLength > 0 && body[mark.start + 2] != L'[' &&
-                           !IsDroppedControl(body[mark.start - 1]);
+      const bool applies = plainCount > 0 && readingLength > 0 && body[mark.start + 2] != L'[';
       if (applies) {
         // The marked character, a surrogate pair counting as one.
         size_t charLength = 1;
@@ -295,14 +302,17 @@ bool BuildSsml(const std::wstring& editorText, int mode, int32_t leadSeconds, in
   std::wstring out = L"<speak>";
   if (leadSeconds > 0) out += PauseElement(leadSeconds);
 
+  const std::wstring typed = WithoutDroppedControls(editorText);
   if (static_cast<int32_t>(editorText.size()) < kShortTextLimit) {
-    out += RenderBody(editorText, false);
+    out += RenderBody(typed, false);
   } else {
-    std::wstring text = mode == kSsmlPreview ? PreviewCut(editorText) : editorText;
+    // Empty marks go before the preview cut, which could otherwise leave
+    // half of one standing as text.
+    std::wstring text = typed;
+    RemoveEmptyMarks(text);
+    if (mode == kSsmlPreview) text = PreviewCut(text);
     std::replace(text.begin(), text.end(), L'，', L',');
     std::replace(text.begin(), text.end(), L'。', L',');
-
-    RemoveEmptyMarks(text);
 
     // Splitting works on the text without its marks; the marks then go back
     // between the same plain characters, so the body holds the same marks.

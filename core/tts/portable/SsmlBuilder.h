@@ -12,12 +12,13 @@
 // 149 characters pass without one, and a preview keeps only its first 150
 // characters. Marks keep their place; polyphone marks become phoneme elements.
 // The output is always well-formed: "&", "<" and ">" of the plain text are
-// escaped, and marks that cannot apply stay as plain text. Marks are found in
-// one left-to-right scan; a pause mark is always a pause, even where it is
-// typed inside a reading, and a reading applies only to the plain character
-// right before it (not to a control character, which the markup leaves out).
-// A reading holds no "[=": a mark opens at the last "[=" before its "]", and
-// a stray "[=" before it stays text. Cuts and inserted commas fall between
+// escaped, control characters other than tab and line breaks are left out
+// (before marks are found), and marks that cannot apply stay as plain text.
+// Marks are found in one left-to-right scan; a pause mark is always a pause,
+// even where it is typed inside a reading, and a reading applies only to the
+// plain character right before it. A reading holds no "[=" and no line
+// break: a mark opens at the last "[=" before its "]" on the same line, and a
+// stray "[=" before it stays text. Cuts and inserted commas fall between
 // characters, never inside a surrogate pair.
 
 #include <cstddef>

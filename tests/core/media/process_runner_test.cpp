@@ -209,6 +209,29 @@ TEST(ProcessRunner, FfmpegRunsDoNotTouchTheSharedChild) {
   hidden.join();
 }
 
+// A run through a record of its own (a text-to-speech worker slot's) ends
+// only that record's child: a run beside it through another record keeps
+// its child, and the program-wide record is not touched.
+TEST(ProcessRunner, ARunThroughItsOwnRecordEndsOnlyThatRecordsChild) {
+  static SharedChildProcess mine;
+  static SharedChildProcess other;
+  std::string otherOutput;
+  uint32_t otherExit = 99;
+  std::thread beside([&] { RunPublishedProcess(SelfAsChild(L"sleep"), other, otherExit, otherOutput); });
+  ASSERT_TRUE(PollUntil([] { return !other.empty(); }, 10000));
+  std::string output;
+  uint32_t exitCode = 99;
+  EXPECT_EQ(RunPublishedProcess(SelfAsChild(L"linger"), mine, exitCode, output), 7u);
+  EXPECT_TRUE(mine.empty());
+  EXPECT_FALSE(other.empty()) << "a run through another record ended this one's child";
+  EXPECT_TRUE(sharedChildProcess.empty());
+  // Ended through its own record, the run beside fails: its child did not finish.
+  other.Terminate();
+  beside.join();
+  EXPECT_EQ(otherExit, static_cast<uint32_t>(ERROR_PROCESS_ABORTED));
+  EXPECT_EQ(RunningChildren(), 0);
+}
+
 // Withdrawing is one atomic step: a run whose child was taken from the record
 // (ended, or replaced by a later run's) leaves the later publication alone.
 TEST(SharedChildProcess, WithdrawTakesOnlyItsOwnPublication) {

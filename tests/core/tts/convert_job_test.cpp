@@ -162,6 +162,41 @@ TEST_F(ConvertJobTest, AnIdenticalSecondRequestComesFromTheCacheAndStillMakesIts
   EXPECT_EQ(instance.Count(kSynthesisPath), 3);
 }
 
+// A cache file that no longer decodes (cut short, written over) is no
+// answer: it is removed and the service asked again, with and without music.
+TEST_F(ConvertJobTest, ACacheFileThatNoLongerDecodesIsAskedForAgain) {
+  for (const bool music : {false, true}) {
+    if (music) ChooseMusic();
+    job.resultValid = false;
+    job.resultName = L"first.mp3";
+    ASSERT_TRUE(job.SynthesizeSpeech()) << music;
+    const int requests = instance.Count(kSynthesisPath);
+    ASSERT_TRUE(ScratchFolder::WriteFileBytes(CachePath(), "no sound here")) << music;
+    shown.clear();
+    job.resultName = L"second.mp3";
+    EXPECT_TRUE(job.SynthesizeSpeech()) << music;
+    EXPECT_TRUE(shown.messages().empty()) << music;
+    EXPECT_EQ(instance.Count(kSynthesisPath), requests + 1) << music;
+    EXPECT_TRUE(Decodes(ResultPath(), job.codec)) << music;
+    EXPECT_TRUE(Decodes(CachePath(), job.codec)) << music;
+  }
+}
+
+// Speech the service sends that is no sound fails with a message, with music
+// too (whose mix needs its length first).
+TEST_F(ConvertJobTest, SpeechThatIsNoSoundFailsWithAMessage) {
+  for (const bool music : {false, true}) {
+    if (music) ChooseMusic();
+    ASSERT_TRUE(instance.Script(kSynthesisPath, R"({"members":{"data":"bm8gc291bmQgaGVyZQ=="}})")) << instance.error();
+    shown.clear();
+    job.resultValid = false;
+    EXPECT_FALSE(job.SynthesizeSpeech()) << music;
+    EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageInternalError}) << music;
+    EXPECT_FALSE(ScratchFolder::Exists(ResultPath())) << music;
+    EXPECT_FALSE(job.resultValid) << music;
+  }
+}
+
 TEST_F(ConvertJobTest, RefusesATextWhoseFormDoesNotFit) {
   // The editor's 5000 characters with a comma in every ten: the markup fits,
   // but each comma opens a piece and the request outgrows its form.

@@ -63,9 +63,11 @@ TEST(TextFileDecoding, EditorTextSplitsLinesOfUtf8AndAnsiButKeepsUtf16AsItIs) {
     std::u16string text;
     std::u16string editor;
   } cases[] = {
-      {TextFileEncoding::kUtf8, u"one\r\ntwo\nthree", u"one\rtwo\rthree\r"},
+      // No line break at the end of the file: none at the end of the editor.
+      {TextFileEncoding::kUtf8, u"one\r\ntwo\nthree", u"one\rtwo\rthree"},
       {TextFileEncoding::kUtf8WithMark, u"\r\n\r\nline\n\n\nlast\r\n", u"line\rlast\r"},
-      {TextFileEncoding::kAnsi, u"一行\r二行", u"一行\r二行\r"},
+      {TextFileEncoding::kAnsi, u"一行\r二行", u"一行\r二行"},
+      {TextFileEncoding::kAnsi, u"一行\n", u"一行\r"},
       {TextFileEncoding::kUtf8, u"", u""},
       {TextFileEncoding::kUtf16LittleEndian, u"a\r\n\r\nb", u"a\r\n\r\nb"},
       {TextFileEncoding::kUtf16BigEndian, u"a\nb", u"a\nb"},

@@ -92,8 +92,12 @@ bool PairsStayWhole(const std::wstring& text) {
   return true;
 }
 
+std::wstring Unescape(const std::wstring& text);
+std::vector<size_t> PauseEnds(const std::wstring& text);
+
 // Whether every phoneme element wraps a character and its reading holds no
-// mark opener (an opener in a reading means a stray "[=" swallowed text).
+// mark opener (an opener in a reading means a stray "[=" swallowed text), no
+// line break (which the service reads as a space) and no pause mark.
 bool PhonemesAreSound(const std::wstring& ssml, std::wstring& why) {
   const std::wstring open = L"<phoneme alphabet=\"py\" ph=\"";
   for (size_t at = ssml.find(open); at != std::wstring::npos; at = ssml.find(open, at + 1)) {
@@ -102,6 +106,8 @@ bool PhonemesAreSound(const std::wstring& ssml, std::wstring& why) {
     if (readingEnd == std::wstring::npos || close == std::wstring::npos) return why = L"cut phoneme", false;
     const std::wstring reading = ssml.substr(at + open.size(), readingEnd - at - open.size());
     if (reading.find(L"[=") != std::wstring::npos) return why = L"a reading holds \"[=\": " + reading, false;
+    if (reading.find_first_of(L"\r\n") != std::wstring::npos) return why = L"a reading holds a line break", false;
+    if (!PauseEnds(Unescape(reading)).empty()) return why = L"a reading holds a pause: " + reading, false;
     if (close == readingEnd + 2) return why = L"an empty phoneme", false;
   }
   return true;
@@ -289,6 +295,9 @@ TEST(BuildSsml, MarksKeepTheirPlaceAcrossSplitPoints) {
 
 TEST(BuildSsml, PreviewCutNeverLeavesHalfAMark) {
   EXPECT_EQ(Ssml(Repeat(L'a', 145) + Pause(1) + Repeat(L'b', 10), kSsmlPreview), Pieces({Repeat(L'a', 145)}));
+  // Empty marks say nothing and are not cut in half either.
+  EXPECT_EQ(Ssml(Repeat(L'a', 148) + L"[=[=]]" + Repeat(L'b', 10), kSsmlPreview),
+            Pieces({Repeat(L'a', 148) + L"bb"}));
   EXPECT_EQ(Ssml(Repeat(L'a', 146) + L"X[=jiao4]" + Repeat(L'b', 10), kSsmlPreview),
             Pieces({Repeat(L'a', 146) + L"X"}));
   // A mark that ends exactly at the cut is kept whole.
@@ -317,12 +326,21 @@ TEST(BuildSsml, UnusualInputGivesWellFormedMarkup) {
       {"a comma before a mark in a long text", Repeat(L'a', 100) + L",[=dou4]" + Repeat(L'b', 60),
        Pieces({Repeat(L'a', 100), Phoneme(L"dou4", L",") + Repeat(L'b', 60)})},
       {"control characters", L"a\x01\tb\r\n", L"<speak>a\tb\r\n</speak>"},
-      // A mark after a control character, which the markup leaves out, has
-      // no character to apply to and stays text.
+      // Control characters the markup leaves out are gone before marks are
+      // found: a mark reads the text the service is sent.
       {"a control character before a mark", L"\x01[=a]", L"<speak>[=a]</speak>"},
-      {"a control character between a character and its mark", L"好\x01[=hao3]", L"<speak>好[=hao3]</speak>"},
+      {"a control character between a character and its mark", L"好\x01[=hao3]",
+       L"<speak>" + Phoneme(L"hao3", L"好") + L"</speak>"},
       {"a control character before a mark at a split", Repeat(L'a', 149) + L"\x01[=a]" + Repeat(L'b', 10),
-       Pieces({Repeat(L'a', 149) + L"[=a]", L"," + Repeat(L'b', 10)})},
+       Pieces({Repeat(L'a', 148) + Phoneme(L"a", L"a") + L"b", L"," + Repeat(L'b', 9)})},
+      {"a control character inside a pause between a stray opener and a ']'",
+       L"睡[=<break time=\"1s\"\x01/>]", L"<speak>睡[=" + Pause(1) + L"]</speak>"},
+      // A reading ends on its line: an opener whose "]" lies on a later line stays text.
+      {"a line break after an unclosed opener, short", L"睡[=shui\r下一行]", L"<speak>睡[=shui\r下一行]</speak>"},
+      {"a line break after an unclosed opener, long", Repeat(L'a', 150) + L"睡[=shui\n下]",
+       Pieces({Repeat(L'a', 150), L",睡[=shui\n下]"})},
+      {"a stray opener, then a line break and a mark", L"a[=x\r\n睡[=shui4]",
+       L"<speak>a[=x\r\n" + Phoneme(L"shui4", L"睡") + L"</speak>"},
       // A stray "[=" stays text; the mark is the last "[=" before the "]".
       {"a stray mark opener, short", L"ab[=cd睡[=shui4]e", L"<speak>ab[=cd" + Phoneme(L"shui4", L"睡") + L"e</speak>"},
       {"a stray mark opener, long", Repeat(L'a', 140) + L"[=cd睡[=shui4]e",
@@ -410,7 +428,7 @@ TEST(BuildSsml, RandomMixesOfMarksKeepEveryMarkInPlace) {
       L"a", L"睡", L"觉", L",", L"，", L"。", L"<", L">", L"\"", L"&", L"[", L"]", L"=", L"/", L" ",
       Pause(1), Pause(12), L"<break time=\"", L"\"/>", L"[=", L"[=shui4]", L"[=jiao4]", L"[=]", L"[=[x]",
       L"<break time=\"[=a\"/>", L"<break time=\"]\"/>", L"x[=b]", kEmoji, kRareHan, kEmoji + L"[=x]",
-      L"\x01[=y]"};
+      L"\x01[=y]", L"\r", L"\n", L"\r\n", L"<break time=\"1s\"\x01/>"};
   std::mt19937 rng(20260);
   for (int round = 0; round < 1500; ++round) {
     std::wstring text;
