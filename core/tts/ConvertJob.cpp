@@ -265,7 +265,8 @@ bool ConvertJob::PollSynthesisTask() {
   const std::wstring downloadPath = tempFolder + L"\\" + name;
   DebugTrace(L"task result %ls", downloadPath.c_str());
   std::string url;
-  if (!ReadReplyText(root, "data", url) || !m_transport.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
+  if (!ReadReplyText(root, "data", url) ||
+      !m_transport.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
     ShowMessage(kMessageTaskFailed);
     return true;
   }

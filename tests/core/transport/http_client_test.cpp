@@ -297,7 +297,8 @@ TEST_F(HttpTransferTest, TheCallersStopTokenEndsEveryKindOfTransfer) {
     switch (c.kind) {
       case TransferKind::kGet: return speech.Get(c.path, reply, stop);
       case TransferKind::kPost: return speech.Post(c.path, "taskId=1", reply, stop);
-      case TransferKind::kDownload: return management.DownloadFile(c.path.substr(1), target, 0, kAudioDownloadLimit, stop);
+      case TransferKind::kDownload:
+        return management.DownloadFile(c.path.substr(1), target, 0, kAudioDownloadLimit, stop);
       case TransferKind::kUpload: return HttpUploadFile(instance.urls().speechHttp + c.path, upload, reply, stop);
     }
     return false;
