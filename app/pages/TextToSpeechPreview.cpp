@@ -28,7 +28,7 @@ void PreviewPlayback::Start(const std::wstring& path, HWND window, UINT id) {
   auto session = std::make_shared<PreviewSession>();
   session->window = window;
   session->id = id;
-  if (!session->previewPlayer->OpenFile(WideToAnsi(path).c_str(), kAudioFormatDetect)) {
+  if (!session->previewPlayer->OpenFile(path.c_str(), kAudioFormatDetect)) {
     DebugTrace(L"open file error");
   } else if (!session->previewPlayer->Play()) {
     DebugTrace(L"text-to-speech: the preview does not play");

@@ -85,7 +85,10 @@ void RunWork(const std::shared_ptr<TtsWork>& work, const StopToken& stop,
   self->job.messageSink = [self](const std::wstring& text) { self->messages.push_back(text); };
   self->job.SetStopToken(&stop);
   self->job.SetChildRecord(self->childRecord.get());
-  self->succeeded = run(*self, stop);
+  if (!RunCatching([&] { self->succeeded = run(*self, stop); }, "text-to-speech work")) {
+    self->succeeded = false;  // an exception (memory ran out) fails this work, not the program
+    if (self->messages.empty()) self->messages.push_back(kMessageInternalError);
+  }
   self->job.SetStopToken(nullptr);
   if (stop.StopRequested()) return;
   PostMessageW(self->window, WM_APP_TTS_DONE, self->id, 0);

@@ -111,7 +111,10 @@ void RecognitionRunner::SpeechToTextThread(const std::shared_ptr<Worker>& worker
   if (WaitForTurn(worker->semaphore.Get(), stop)) {
     job.stop = &stop;
     SetThreadUserMessageRoute(&RecognitionRunner::KeepMessage, worker.get());
-    if (worker->work) status = worker->work(job, worker->settings, worker->window);
+    if (worker->work) {
+      // An exception out of the job (memory ran out) fails this row, not the program.
+      RunCatching([&] { status = worker->work(job, worker->settings, worker->window); }, "speech-to-text job");
+    }
     SetThreadUserMessageRoute(nullptr, nullptr);
     job.stop = nullptr;
     ReleaseSemaphore(worker->semaphore.Get(), 1, nullptr);

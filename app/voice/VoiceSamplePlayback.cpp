@@ -99,7 +99,7 @@ VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnFetched(UINT_PTR number, LPA
   if (result != 1) return Outcome::Failed;
 
   AudioPlayer* player = CreateAudioPlayer();
-  if (!player->OpenFile(WideToAnsi(m_samplePath).c_str(), kAudioFormatDetect)) {
+  if (!player->OpenFile(m_samplePath.c_str(), kAudioFormatDetect)) {
     player->Release();
     // A cached file that does not open is damaged: the next try fetches it again.
     DeleteFileW(m_samplePath.c_str());

@@ -2,8 +2,21 @@
 
 #include "core/base/DebugTrace.h"
 
+#include <exception>
 #include <mutex>
 #include <utility>
+
+bool RunCatching(const std::function<void()>& work, const char* what) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& error) {
+    // Only C++ exceptions: a fault of the processor (a bad pointer) still
+    // reaches the crash handler with its dump.
+    DebugTraceA("%s ended by an exception: %s", what, error.what());
+  }
+  return false;
+}
 
 namespace {
 
@@ -49,7 +62,7 @@ struct WorkerThread::Shared {
 DWORD WINAPI WorkerThread::ThreadMain(void* parameter) {
   std::unique_ptr<std::shared_ptr<Shared>> owned(static_cast<std::shared_ptr<Shared>*>(parameter));
   Shared& shared = **owned;
-  shared.routine(shared.token);
+  RunCatching([&shared] { shared.routine(shared.token); }, "worker routine");
   // The function's captures go with the thread's end, not with the slot.
   shared.routine = nullptr;
   return 0;
@@ -135,7 +148,7 @@ DWORD WINAPI KeptWorkerThread::ThreadMain(void* parameter) {
       quit = mailbox.quit;
     }
     if (run != nullptr) {
-      run->routine(run->token);
+      RunCatching([&run] { run->routine(run->token); }, "worker routine");
       // The function's captures go with the routine's end, not with the slot.
       run->routine = nullptr;
       SetEvent(run->done.Get());

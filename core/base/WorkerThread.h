@@ -14,6 +14,13 @@
 
 #include "core/base/ScopedHandle.h"
 
+// Calls `work` and keeps a C++ exception that leaves it (memory ran out, a
+// library threw) from going further: false then, with one line naming `what`
+// on the debugger output. A worker's routine runs inside it, so such an
+// exception ends that work, never the program; a job calls it around its own
+// work too, to end as a failure that its owner hears of.
+bool RunCatching(const std::function<void()>& work, const char* what);
+
 // A stop request, set once and never cleared. Shared between the worker's
 // owner and the thread; any thread may set it or look at it.
 class StopToken {

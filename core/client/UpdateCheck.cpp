@@ -8,6 +8,7 @@
 #include "core/base/portable/TextHelpers.h"
 #include "core/client/ClientState.h"
 #include "core/client/portable/UpdateOffer.h"
+#include "core/transport/HttpClient.h"
 #include "core/transport/EnvelopedRequest.h"
 #include "core/transport/portable/ManagementReply.h"
 
@@ -21,7 +22,7 @@ void StartUpdater(const ClientState& state) {
   }
 }
 
-bool FileExists(const std::string& ansiPath) { return GetFileAttributesA(ansiPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -37,23 +38,23 @@ uint32_t ComputeFileCrc32(const std::wstring& path) {
   return ok ? crc : 0;
 }
 
-bool RefreshUpdater(const std::string& updaterAnsiPath, const std::string& url, uint32_t expectedCrc,
+bool RefreshUpdater(const std::wstring& updaterPath, const std::string& url, uint32_t expectedCrc,
                     const HttpClient& client, const StopToken* stop) {
-  const std::string fresh = updaterAnsiPath + "_willdel";
-  const std::string backup = updaterAnsiPath + "_backup";
+  const std::wstring fresh = updaterPath + L"_willdel";
+  const std::wstring backup = updaterPath + L"_backup";
   bool moved = false;
-  if (client.DownloadFile(url, fresh, expectedCrc, stop)) {
-    if (!FileExists(updaterAnsiPath)) {
+  if (client.DownloadFile(url, fresh, expectedCrc, kUpdaterDownloadLimit, stop)) {
+    if (!FileExists(updaterPath)) {
       // No updater yet: nothing to keep, the new one goes straight into place.
-      moved = MoveFileExA(fresh.c_str(), updaterAnsiPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    } else if (MoveFileExA(updaterAnsiPath.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      moved = MoveFileExA(fresh.c_str(), updaterAnsiPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-      if (!moved) MoveFileExA(backup.c_str(), updaterAnsiPath.c_str(), MOVEFILE_REPLACE_EXISTING);
+      moved = MoveFileExW(fresh.c_str(), updaterPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    } else if (MoveFileExW(updaterPath.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      moved = MoveFileExW(fresh.c_str(), updaterPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+      if (!moved) MoveFileExW(backup.c_str(), updaterPath.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
     if (!moved) DebugTraceA("updater: the new file could not be moved into place (error %lu)", GetLastError());
   }
-  DeleteFileA(fresh.c_str());
-  DeleteFileA(backup.c_str());
+  DeleteFileW(fresh.c_str());
+  DeleteFileW(backup.c_str());
   return moved;
 }
 
@@ -83,7 +84,7 @@ DWORD CheckForUpdateThread(const ClientState& state, const StopToken& stop) {
       break;
   }
   if (ComputeFileCrc32(state.updaterPath) == offer.crc32) return 0;  // already the offered updater
-  if (RefreshUpdater(WideToAnsi(state.updaterPath), offer.url, offer.crc32, state.httpClient, &stop)) {
+  if (RefreshUpdater(state.updaterPath, offer.url, offer.crc32, state.httpClient, &stop)) {
     StartUpdater(state);
   }
   return 0;

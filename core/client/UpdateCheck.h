@@ -31,5 +31,5 @@ uint32_t ComputeFileCrc32(const std::wstring& path);
 // against `expectedCrc`, and moves it into place, keeping the current one as
 // "_backup" until the move succeeded. Both side files are removed afterwards.
 // True only when the new file is in place. `stop` aborts the download.
-bool RefreshUpdater(const std::string& updaterAnsiPath, const std::string& url, uint32_t expectedCrc,
+bool RefreshUpdater(const std::wstring& updaterPath, const std::string& url, uint32_t expectedCrc,
                     const HttpClient& client, const StopToken* stop = nullptr);

@@ -29,7 +29,7 @@ class WaveOutPlayer final : public AudioPlayer {
   }
 
   // AudioPlayer:
-  bool OpenFile(const char* ansiPath, int formatCode) override;
+  bool OpenFile(const wchar_t* path, int formatCode) override;
   bool Play() override;
   bool Pause() override { return Switch(kPlaying, kPaused); }
   bool Resume() override { return Switch(kPaused, kPlaying); }
@@ -66,7 +66,7 @@ class WaveOutPlayer final : public AudioPlayer {
   WaveOutput m_output;                       // opened by Play, closed by the feeding thread
 };
 
-bool WaveOutPlayer::OpenFile(const char* ansiPath, int formatCode) {
+bool WaveOutPlayer::OpenFile(const wchar_t* path, int formatCode) {
   Stop();
   m_decoder.reset();
   m_path.clear();
@@ -74,12 +74,12 @@ bool WaveOutPlayer::OpenFile(const char* ansiPath, int formatCode) {
     DebugTraceA("audio player: format code %d is not supported", formatCode);
     return false;
   }
-  if (ansiPath == nullptr || *ansiPath == '\0') {
+  if (path == nullptr || *path == L'\0') {
     DebugTraceA("audio player: no file name");
     return false;
   }
   // The decoder's file functions take UTF-8.
-  std::string utf8Path = WideToUtf8(AnsiToWidePath(ansiPath));
+  std::string utf8Path = WideToUtf8(path);
   auto decoder = std::make_unique<AudioDecoder>();
   if (!decoder->Open(utf8Path)) return false;
   m_decoder = std::move(decoder);

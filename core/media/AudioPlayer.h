@@ -9,7 +9,7 @@
 // the UI thread that owns the player:
 //   AudioPlayer* player = CreateAudioPlayer();
 //   player->SetEndMessage(window, WM_APP_SAMPLE_DONE, number);
-//   if (!player->OpenFile(ansiPath, kAudioFormatDetect) || !player->Play()) ... failed
+//   if (!player->OpenFile(path, kAudioFormatDetect) || !player->Play()) ... failed
 //   ... the window gets WM_APP_SAMPLE_DONE (number) once the audio has ended,
 //   and then (or whenever it stops the sound itself) calls player->Release().
 //
@@ -39,11 +39,12 @@ struct AudioPlayerStatus {
 
 class AudioPlayer {
  public:
-  // Opens an audio file (path in the ANSI code page) and checks that it holds
-  // decodable audio. Stops what was playing first. Fails, with one line on the
-  // debugger output, for a missing, empty, damaged or non-audio file and for
-  // any format code but kAudioFormatDetect; the player then has no file.
-  virtual bool OpenFile(const char* ansiPath, int formatCode) = 0;
+  // Opens an audio file (a wide path: any folder name works) and checks that
+  // it holds decodable audio. Stops what was playing first. Fails, with one
+  // line on the debugger output, for a missing, empty, damaged or non-audio
+  // file and for any format code but kAudioFormatDetect; the player then has
+  // no file.
+  virtual bool OpenFile(const wchar_t* path, int formatCode) = 0;
   // Starts playback from the start of the file, or resumes it when paused.
   // Returns at once. Fails when no file is open or the output device cannot
   // be opened (status stays stopped).

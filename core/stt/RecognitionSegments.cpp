@@ -29,18 +29,6 @@ bool RunPass(const std::wstring& arguments, int64_t mediaMicros, Voice2TextJob& 
   return false;
 }
 
-// The transport opens files by ANSI names. A path the ANSI code page cannot
-// hold goes by its short form, which is ASCII; empty when neither works.
-std::string AnsiPathOf(const std::wstring& path) {
-  std::string ansi = WideToAnsi(path);
-  if (AnsiToWidePath(ansi) == path) return ansi;
-  wchar_t shortPath[MAX_PATH];
-  const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  ansi = WideToAnsi(shortPath);
-  return AnsiToWidePath(ansi) == shortPath ? ansi : std::string();
-}
-
 // The segment muxer reads its output name as a template in which "%" starts a
 // number field; a "%" of the folder (a user name may hold one) is doubled so
 // it stays a character.
@@ -97,19 +85,13 @@ bool UploadAudioSegments(Voice2TextJob& job) {
   for (const std::wstring& path : job.segmentPaths) {
     if (job.StopRequested()) ok = false;
     if (!ok) break;
-    const std::string ansiPath = AnsiPathOf(path);
     HttpResponseBuffer reply;
-    if (ansiPath.empty()) {
-      DebugTrace(L"segment path has no ANSI form: %ls", path.c_str());
-      ok = false;
-    } else {
-      const bool transferred = HttpUploadFile(url, ansiPath, reply, job.stop);
-      const UploadReply read = ReadUploadReply(transferred, reply.view());
-      ok = read.state == SpeechReplyState::Ok;
-      DebugTraceA("upload of segment %u: %s", static_cast<unsigned>(job.segmentUrls.size()),
-                  ok ? read.url.c_str() : transferred ? std::string(reply.view()).c_str() : "no reply");
-      if (ok) job.segmentUrls.push_back(read.url);
-    }
+    const bool transferred = HttpUploadFile(url, path, reply, job.stop);
+    const UploadReply read = ReadUploadReply(transferred, reply.view());
+    ok = read.state == SpeechReplyState::Ok;
+    DebugTraceA("upload of segment %u: %s", static_cast<unsigned>(job.segmentUrls.size()),
+                ok ? read.url.c_str() : transferred ? std::string(reply.view()).c_str() : "no reply");
+    if (ok) job.segmentUrls.push_back(read.url);
   }
   // The service holds the audio now (or the job failed): the files are spent.
   for (const std::wstring& path : job.segmentPaths) DeleteFileW(path.c_str());

@@ -13,6 +13,7 @@
 #include "core/base/DebugTrace.h"
 #include "core/base/FileBytes.h"
 #include "core/base/LocalClock.h"
+#include "core/base/ScopedHandle.h"
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
 #include "core/base/portable/Checksums.h"
@@ -38,8 +39,11 @@ HttpTimeouts& GetHttpTimeouts() {
 
 // --- Reply buffer ---
 
-size_t HttpWriteCallback(char* bytes, size_t /*size: always 1*/, size_t count, void* buffer) {
-  return static_cast<HttpResponseBuffer*>(buffer)->Append(bytes, count) ? count : 0;
+size_t HttpWriteCallback(char* bytes, size_t /*size: always 1*/, size_t count, void* sink) {
+  HttpReplySink& target = *static_cast<HttpReplySink*>(sink);
+  if (target.reply.Append(bytes, count, target.limit)) return count;
+  if (count > target.limit - target.reply.size()) target.overLimit = true;  // else memory ran out
+  return 0;
 }
 
 // --- Transfers ---
@@ -75,11 +79,13 @@ int StopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // file or another protocol is refused before anything is opened.
 constexpr char kAllowedProtocols[] = "http,https";
 
+using WriteFunction = size_t (*)(char*, size_t, size_t, void*);
+
 // Options every transfer shares: HTTP and HTTPS only, no signals (transfers
-// run on worker threads), the time-outs, the trusted certificates, the reply
-// buffer and the caller's stop token. False when the protocols cannot be
+// run on worker threads), the time-outs, the trusted certificates, where the
+// body goes and the caller's stop token. False when the protocols cannot be
 // limited, or the stop is already asked: the transfer must not run then.
-bool SetCommonOptions(CURL* handle, HttpResponseBuffer* reply, const StopToken* stop) {
+bool SetCommonOptions(CURL* handle, WriteFunction write, void* sink, const StopToken* stop) {
   if (stop != nullptr && stop->StopRequested()) return false;
   if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) != CURLE_OK ||
       curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) != CURLE_OK) {
@@ -98,8 +104,8 @@ bool SetCommonOptions(CURL* handle, HttpResponseBuffer* reply, const StopToken* 
   } else {
     curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   }
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, HttpWriteCallback);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, reply);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, sink);
   if (stop != nullptr) {
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, StopWhenAsked);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<StopToken*>(stop));
@@ -117,9 +123,9 @@ std::string UrlPathOf(const std::string& url) {
   return url.substr(start, url.find('?', start) - start);
 }
 
-// Performs the transfer; succeeds only with status 200, and only then moves
-// the reply into `out`. A failure leaves one line in the debugger output.
-bool Perform(CURL* handle, const std::string& url, HttpResponseBuffer& received, HttpResponseBuffer& out) {
+// Performs the transfer; succeeds only with status 200. A failure leaves one
+// line in the debugger output.
+bool Perform(CURL* handle, const std::string& url) {
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK) {
     DebugTraceA("HTTP %s failed: %s", UrlPathOf(url).c_str(), curl_easy_strerror(result));
@@ -130,8 +136,69 @@ bool Perform(CURL* handle, const std::string& url, HttpResponseBuffer& received,
     DebugTraceA("HTTP %s replied with status %ld", UrlPathOf(url).c_str(), status);
     return false;
   }
-  out = std::move(received);
   return true;
+}
+
+void TraceOverLimit(const std::string& url, size_t limit) {
+  DebugTraceA("HTTP %s: the reply passed its limit of %u bytes", UrlPathOf(url).c_str(), static_cast<unsigned>(limit));
+}
+
+// A download's file, opened when its first byte arrives, with the count and
+// CRC-32 of what was written.
+struct FileSink {
+  const std::wstring* path = nullptr;
+  OwnedHandle file;
+  size_t limit = 0;
+  size_t written = 0;
+  uint32_t crc = 0;
+  bool overLimit = false;
+  bool Open() {
+    file.Reset(CreateFileW(path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) DebugTrace(L"download: %ls cannot be created (error %lu)", path->c_str(), GetLastError());
+    return static_cast<bool>(file);
+  }
+};
+
+size_t WriteToFile(char* bytes, size_t /*size: always 1*/, size_t count, void* sink) {
+  FileSink& target = *static_cast<FileSink*>(sink);
+  if (count > target.limit - target.written) {
+    target.overLimit = true;
+    return 0;
+  }
+  if (!target.file && !target.Open()) return 0;
+  DWORD done = 0;
+  if (count > 0 && (!WriteFile(target.file.Get(), bytes, static_cast<DWORD>(count), &done, nullptr) || done != count)) {
+    DebugTrace(L"download: writing %ls failed (error %lu)", target.path->c_str(), GetLastError());
+    return 0;
+  }
+  target.written += count;
+  target.crc = Crc32(bytes, count, target.crc);
+  return count;
+}
+
+// libcurl read and seek functions over an upload's open file.
+size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
+  DWORD read = 0;
+  const size_t wanted = size * count;
+  if (!ReadFile(static_cast<HANDLE>(file), buffer, static_cast<DWORD>(wanted), &read, nullptr)) {
+    DebugTrace(L"upload: reading the file failed (error %lu)", GetLastError());
+    return CURL_READFUNC_ABORT;
+  }
+  return read;
+}
+
+int SeekInFile(void* file, curl_off_t offset, int origin) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  const DWORD method = origin == SEEK_CUR ? FILE_CURRENT : origin == SEEK_END ? FILE_END : FILE_BEGIN;
+  return SetFilePointerEx(static_cast<HANDLE>(file), distance, nullptr, method) ? CURL_SEEKFUNC_OK
+                                                                                  : CURL_SEEKFUNC_FAIL;
+}
+
+// The file-name part of a path, as the upload form names it.
+std::string UploadFileName(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return WideToAnsi(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
@@ -145,44 +212,74 @@ std::string HttpClient::ResolveUrl(const std::string& pathOrUrl) const {
   return url;
 }
 
-bool HttpClient::Get(const std::string& pathOrUrl, HttpResponseBuffer& reply, const StopToken* stop) const {
-  return Transfer(pathOrUrl, nullptr, reply, stop);
+bool HttpClient::Get(const std::string& pathOrUrl, HttpResponseBuffer& reply, const StopToken* stop,
+                     size_t limit) const {
+  HttpResponseBuffer received;
+  HttpReplySink sink{received, limit};
+  if (!Transfer(pathOrUrl, nullptr, HttpWriteCallback, &sink, stop)) {
+    if (sink.overLimit) TraceOverLimit(pathOrUrl, limit);
+    return false;
+  }
+  reply = std::move(received);
+  return true;
 }
 
 bool HttpClient::Post(const std::string& pathOrUrl, const std::string& form, HttpResponseBuffer& reply,
-                      const StopToken* stop) const {
-  return Transfer(pathOrUrl, &form, reply, stop);
+                      const StopToken* stop, size_t limit) const {
+  HttpResponseBuffer received;
+  HttpReplySink sink{received, limit};
+  if (!Transfer(pathOrUrl, &form, HttpWriteCallback, &sink, stop)) {
+    if (sink.overLimit) TraceOverLimit(pathOrUrl, limit);
+    return false;
+  }
+  reply = std::move(received);
+  return true;
 }
 
-bool HttpClient::Transfer(const std::string& pathOrUrl, const std::string* form, HttpResponseBuffer& reply,
+bool HttpClient::Transfer(const std::string& pathOrUrl, const std::string* form, WriteFunction write, void* sink,
                           const StopToken* stop) const {
   const std::string url = ResolveUrl(pathOrUrl);
   if (url.empty()) return false;
   CurlHandle handle = NewHandle();
   if (!handle) return false;
-  HttpResponseBuffer received;
   curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
   if (form != nullptr) {
     curl_easy_setopt(handle.get(), CURLOPT_POST, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form->size()));
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, form->c_str());
   }
-  if (!SetCommonOptions(handle.get(), &received, stop)) return false;
-  return Perform(handle.get(), url, received, reply);
+  if (!SetCommonOptions(handle.get(), write, sink, stop)) return false;
+  return Perform(handle.get(), url);
 }
 
-bool HttpClient::DownloadFile(const std::string& pathOrUrl, const std::string& ansiPath, uint32_t expectedCrc,
-                              const StopToken* stop) const {
-  HttpResponseBuffer body;
-  if (!Transfer(pathOrUrl, nullptr, body, stop)) return false;
-  if (expectedCrc != 0 && (body.size() == 0 || Crc32(body.data(), body.size()) != expectedCrc)) return false;
-  return WriteFileBytes(AnsiToWide(ansiPath), body.data(), body.size());
+bool HttpClient::DownloadFile(const std::string& pathOrUrl, const std::wstring& path, uint32_t expectedCrc,
+                              size_t limit, const StopToken* stop) const {
+  FileSink sink;
+  sink.path = &path;
+  sink.limit = limit;
+  bool ok = Transfer(pathOrUrl, nullptr, WriteToFile, &sink, stop);
+  if (!ok && sink.overLimit) TraceOverLimit(pathOrUrl, limit);
+  if (ok && expectedCrc != 0 && (sink.written == 0 || sink.crc != expectedCrc)) {
+    DebugTraceA("download %s: the body does not have the expected CRC-32", UrlPathOf(pathOrUrl).c_str());
+    ok = false;
+  }
+  if (ok && !sink.file) ok = sink.Open();  // an empty body still makes its (empty) file
+  sink.file.Reset();
+  if (!ok) DeleteFileW(path.c_str());  // part of a body, or an earlier one, is no download
+  return ok;
 }
 
-bool HttpUploadFile(const std::string& url, const std::string& ansiPath, HttpResponseBuffer& reply,
+bool HttpUploadFile(const std::string& url, const std::wstring& path, HttpResponseBuffer& reply,
                     const StopToken* stop) {
   CurlHandle handle = NewHandle();
   if (!handle) return false;
+  const OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.Get(), &size)) {
+    DebugTrace(L"upload: %ls cannot be read (error %lu)", path.c_str(), GetLastError());
+    return false;
+  }
   // An empty Expect header: no 100-continue round trip before the body.
   CurlList headers(curl_slist_append(nullptr, "Expect:"));
   const std::string timestamp = std::to_string(GetLocalTimeMs());
@@ -192,7 +289,11 @@ bool HttpUploadFile(const std::string& url, const std::string& ansiPath, HttpRes
   if (!headers || !form) return false;
   curl_mimepart* part = curl_mime_addpart(form.get());
   curl_mime_name(part, "file");
-  if (curl_mime_filedata(part, ansiPath.c_str()) != CURLE_OK) return false;
+  if (curl_mime_data_cb(part, size.QuadPart, ReadFromFile, SeekInFile, nullptr, file.Get()) != CURLE_OK ||
+      curl_mime_filename(part, UploadFileName(path).c_str()) != CURLE_OK ||
+      curl_mime_type(part, "application/octet-stream") != CURLE_OK) {
+    return false;
+  }
   const char* fields[][2] = {{"timestamp", timestamp.c_str()}, {"sign", sign.c_str()}, {"submit", "Submit"}};
   for (const auto& field : fields) {
     part = curl_mime_addpart(form.get());
@@ -201,9 +302,15 @@ bool HttpUploadFile(const std::string& url, const std::string& ansiPath, HttpRes
   }
 
   HttpResponseBuffer received;
+  HttpReplySink sink{received, kJsonReplyLimit};
   curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
-  if (!SetCommonOptions(handle.get(), &received, stop)) return false;
-  return Perform(handle.get(), url, received, reply);
+  if (!SetCommonOptions(handle.get(), HttpWriteCallback, &sink, stop)) return false;
+  if (!Perform(handle.get(), url)) {
+    if (sink.overLimit) TraceOverLimit(url, sink.limit);
+    return false;
+  }
+  reply = std::move(received);
+  return true;
 }

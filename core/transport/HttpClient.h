@@ -1,7 +1,11 @@
 #pragma once
 // The HTTP transport over libcurl: GET and form POST with the reply held in
 // memory, a signed multipart upload, and a download to a file with an optional
-// CRC-32 check; and the client object the client state owns. Every transfer
+// CRC-32 check; and the client object the client state owns. Every reply has a
+// byte limit (core/transport/portable/TransferLimits.h) checked as its bytes
+// arrive; past it the transfer fails as a dropped connection does. Files are
+// named by wide paths and read and written by the transport itself, so any
+// folder name works, whatever the code page. Every transfer
 // makes its own easy handle and releases it before returning, so the functions
 // may be called from many threads at once, and each takes the caller's stop
 // token: the one way to abort a request. Only HTTP and HTTPS are spoken, for a
@@ -17,6 +21,7 @@
 #include <string_view>
 
 #include "core/base/portable/ByteBuffer.h"
+#include "core/transport/portable/TransferLimits.h"
 
 // Starts libcurl once for the whole process; later calls return the first
 // result. Start-up calls it (a failure shows "初始化网络失败"); every transfer
@@ -49,9 +54,17 @@ class StopToken;
 // (null data, size 0) until the first byte arrives.
 using HttpResponseBuffer = ByteBuffer;
 
-// libcurl write function: appends `count` bytes to the HttpResponseBuffer in
-// `buffer`; returns 0 (libcurl then aborts with a write error) when it cannot grow.
-size_t HttpWriteCallback(char* bytes, size_t size, size_t count, void* buffer);
+// Where a transfer collects its reply in memory, and the most it may hold.
+struct HttpReplySink {
+  HttpResponseBuffer& reply;
+  size_t limit = kJsonReplyLimit;
+  bool overLimit = false;  // set once the reply passed `limit`
+};
+
+// libcurl write function: appends `count` bytes to the HttpReplySink in
+// `sink`; returns 0 (libcurl then aborts with a write error) when the reply
+// would pass the sink's limit or the buffer cannot grow.
+size_t HttpWriteCallback(char* bytes, size_t size, size_t count, void* sink);
 
 // The transport object of the client state. Paths that contain "https://" or
 // "http://" are used as whole URLs; any other path is appended to the base URL
@@ -65,29 +78,35 @@ class HttpClient {
   void SetBaseUrl(const std::string& baseUrl) { m_baseUrl = baseUrl; }
   const std::string& baseUrl() const { return m_baseUrl; }
 
-  bool Get(const std::string& pathOrUrl, HttpResponseBuffer& reply, const StopToken* stop = nullptr) const;
+  // A reply longer than `limit` bytes fails the call.
+  bool Get(const std::string& pathOrUrl, HttpResponseBuffer& reply, const StopToken* stop = nullptr,
+           size_t limit = kJsonReplyLimit) const;
   // POSTs a form text (default form content type).
   bool Post(const std::string& pathOrUrl, const std::string& form, HttpResponseBuffer& reply,
-            const StopToken* stop = nullptr) const;
-  // GETs the URL and writes the body to `ansiPath`, replacing the file. A
-  // non-zero `expectedCrc` must match the body's CRC-32 (an empty body fails it).
-  // A stopped transfer writes no file.
-  bool DownloadFile(const std::string& pathOrUrl, const std::string& ansiPath, uint32_t expectedCrc,
+            const StopToken* stop = nullptr, size_t limit = kJsonReplyLimit) const;
+  // GETs the URL and writes the body to the file at `path` as it arrives,
+  // replacing the file. A non-zero `expectedCrc` must match the body's CRC-32
+  // (an empty body fails it); a body longer than `limit` bytes fails. A
+  // failed or stopped transfer leaves no file at `path` (one that was there
+  // is removed too).
+  bool DownloadFile(const std::string& pathOrUrl, const std::wstring& path, uint32_t expectedCrc, size_t limit,
                     const StopToken* stop = nullptr) const;
 
   // The whole URL a path resolves to, or empty when it is too long for a request.
   std::string ResolveUrl(const std::string& pathOrUrl) const;
 
  private:
-  // GET, or POST of `form` when it is given.
-  bool Transfer(const std::string& pathOrUrl, const std::string* form, HttpResponseBuffer& reply,
-                const StopToken* stop) const;
+  // GET, or POST of `form` when it is given; the body goes to the libcurl
+  // write function `write` with `sink`.
+  bool Transfer(const std::string& pathOrUrl, const std::string* form, size_t (*write)(char*, size_t, size_t, void*),
+                void* sink, const StopToken* stop) const;
 
   std::string m_baseUrl;  // the client-management service, ends with "/"
 };
 
 // Uploads a file as the multipart form "file", "timestamp" (local time in ms),
 // "sign" (the signature of the timestamp text) and "submit" = "Submit" to a
-// whole URL. `ansiPath` names the file in the ANSI code page.
-bool HttpUploadFile(const std::string& url, const std::string& ansiPath, HttpResponseBuffer& reply,
+// whole URL. The transport reads the file at `path` itself; the form names it
+// by its file name in the ANSI code page. The reply is a JSON reply.
+bool HttpUploadFile(const std::string& url, const std::wstring& path, HttpResponseBuffer& reply,
                     const StopToken* stop = nullptr);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "core/base/DebugTrace.h"
@@ -137,7 +138,10 @@ void ConvertJob::ShowMessage(const std::wstring& message) const {
 
 bool ConvertJob::PostForReply(const char* path, const std::string& form, Json::Value& root) const {
   HttpResponseBuffer body;
-  const bool transferred = m_transport.Post(GetClientState().endpoints().speechBaseUrl + path, form, body, m_stop);
+  // The synthesis reply carries the audio itself; every other one is a short JSON answer.
+  const size_t limit = std::strcmp(path, kSynthesisPath) == 0 ? kSpeechReplyLimit : kJsonReplyLimit;
+  const bool transferred =
+      m_transport.Post(GetClientState().endpoints().speechBaseUrl + path, form, body, m_stop, limit);
   switch (ReadSpeechReply(transferred, body.view(), root)) {
     case SpeechReplyState::Ok:
       return true;
@@ -290,7 +294,8 @@ bool ConvertJob::PollSynthesisTask() {
   const std::wstring downloadPath = tempFolder + L"\\" + name;
   DebugTrace(L"task result %ls", downloadPath.c_str());
   std::string url;
-  if (!ReadReplyText(root, "data", url) || !m_transport.DownloadFile(url, WideToAnsi(downloadPath), 0, m_stop)) {
+  if (!ReadReplyText(root, "data", url) ||
+      !m_transport.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
     ShowMessage(kMessageTaskFailed);
     return true;
   }

@@ -236,6 +236,38 @@ TEST_F(TtsPageTest, ListenTestPlaysPausesResumesAndADroppedPreviewReleasesItsPla
   EXPECT_TRUE(Shown().empty());
 }
 
+// The page with the user's temporary folder under a name the ANSI code page
+// cannot hold (a user name in Thai letters).
+class TtsPageWideTempTest : public TtsPageTest {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_NON_ASCII_NAMES();
+    const DWORD length = GetEnvironmentVariableW(L"TMP", m_oldTmp, MAX_PATH);
+    m_hadTmp = length > 0 && length < MAX_PATH;
+    SetEnvironmentVariableW(L"TMP", temp.path().c_str());
+    TtsPageTest::SetUp();
+  }
+  void TearDown() override {
+    TtsPageTest::TearDown();
+    SetEnvironmentVariableW(L"TMP", m_hadTmp ? m_oldTmp : nullptr);
+  }
+
+  ScratchFolder temp{testpaths::kNamesOutsideTheCodePage[0]};
+
+ private:
+  wchar_t m_oldTmp[MAX_PATH] = {};
+  bool m_hadTmp = false;
+};
+
+TEST_F(TtsPageWideTempTest, TheListenTestPlaysFromATempFolderOutsideTheCodePage) {
+  TypeText(L"这是一段试听的文字。");
+  ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+  EXPECT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
+  EXPECT_EQ(instance.Count(kSynthesis), 1);
+  EXPECT_TRUE(Shown().empty());
+  SaveWindowPng(L"tts-page-listen-test-wide-temp.png", window->GetHandle());
+}
+
 TEST_F(TtsPageTest, TheVoiceShownAfterTheCatalogueLoadsNeverLiesBeyondTheList) {
   const struct {
     size_t voices;

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -489,6 +490,26 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
   EXPECT_LT(took, 8000u);
   EXPECT_EQ(returned.load(), 3);
   EXPECT_EQ(started.load(), 3);
+}
+
+// An exception out of a row's work (memory ran out) fails that row: it ends
+// as failed with its post, gives its working place back for the next row,
+// and the program goes on.
+TEST(SpeechToTextWorkers, AnExceptionFailsTheRowAndFreesItsPlace) {
+  RecognitionRunner runner;
+  std::atomic<int> calls{0};
+  runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&, HWND) -> int32_t {
+    if (++calls <= RecognitionRunner::kMaxWorking) throw std::bad_alloc();
+    return kV2tDone;
+  });
+  std::vector<std::unique_ptr<Voice2TextJob>> jobs;
+  for (int i = 0; i <= RecognitionRunner::kMaxWorking; ++i) {
+    jobs.push_back(std::make_unique<Voice2TextJob>());
+    ASSERT_TRUE(runner.Start(*jobs.back(), nullptr, RecognitionSettings{}));
+    for (int wait = 0; wait < 500 && !runner.Finish(*jobs.back(), nullptr); ++wait) Sleep(10);
+    EXPECT_EQ(jobs.back()->status.load(), i < RecognitionRunner::kMaxWorking ? kV2tFailed : kV2tDone) << i;
+  }
+  EXPECT_EQ(calls.load(), RecognitionRunner::kMaxWorking + 1);
 }
 
 // A worker that does not heed its token is let go after the bounded wait:

@@ -7,6 +7,7 @@
 #include "core/base/AppMessages.h"
 #include "core/base/TextConversion.h"
 #include "tests/core/client/StandinClientTest.h"
+#include "tests/support/NonAsciiNames.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,24 @@ TEST_F(SamplePlaybackTest, ASamplePlaysToItsEndAndSaysSoOnce) {
   m_playback->Start(Voice(kShort));
   ASSERT_TRUE(PumpUntil(Outcome::Playing));
   EXPECT_EQ(m_instance.Count(SamplePath(kShort)), 1);
+}
+
+// In a cache folder under a name the ANSI code page cannot hold, a sample
+// arrives, plays, and stays cached: it is not taken for a damaged file.
+TEST_F(SamplePlaybackTest, ASampleInACacheFolderOutsideTheCodePagePlaysAndStays) {
+  SKIP_WITHOUT_NON_ASCII_NAMES();
+  const std::wstring folder = m_folder.Subfolder(testpaths::kNamesOutsideTheCodePage[0]);
+  m_playback = std::make_unique<VoiceSamplePlayback>(m_state->httpClient, folder);
+  m_playback->SetWindow(m_sampleWindow.handle());
+  m_sampleWindow.playback = m_playback.get();
+  for (int play = 0; play < 2; ++play) {
+    m_sampleWindow.outcomes.clear();
+    m_playback->Start(Voice(kShort));
+    ASSERT_TRUE(PumpUntil(Outcome::Playing)) << play;
+    m_playback->Stop();
+    EXPECT_TRUE(ScratchFolder::Exists(folder + L"voiceType_" + std::to_wstring(kShort) + L".mp3")) << play;
+  }
+  EXPECT_EQ(m_instance.Count(SamplePath(kShort)), 1) << "the second play came from the cache";
 }
 
 // The end and the arrival of the first sample, posted after the second was

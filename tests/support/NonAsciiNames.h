@@ -15,6 +15,15 @@
 
 namespace testpaths {
 
+// Folder names the Chinese ANSI code page (936) cannot hold, as a user name
+// in another script makes them: a path through one of them has no ANSI form,
+// so only code that keeps paths wide works in it. Chinese names prove nothing
+// here: code page 936 holds them.
+inline const wchar_t* const kNamesOutsideTheCodePage[] = {
+    L"\u0E40\u0E2A\u0E35\u0E22\u0E07",  // Thai
+    L"\U0001F3B5_music",                 // an emoji, outside the basic plane too
+};
+
 inline bool CanHoldNonAsciiNames() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

@@ -47,6 +47,27 @@ class FaultTest(StandinTestCase):
                 self.instance.speech(CATEGORY, https=https)
         self.assertEqual(self.instance.requests(CATEGORY)[-1]["status"], "dropped")
 
+    def test_a_body_of_many_bytes_is_streamed_without_a_length(self):
+        self.instance.script(CATEGORY, {"body_bytes": 300000})
+        parts = self.instance.urls["speechHttp"].split(":")
+        connection = http.client.HTTPConnection("127.0.0.1", int(parts[-1]), timeout=30)
+        connection.request("GET", CATEGORY)
+        response = connection.getresponse()
+        self.assertEqual(response.status, 200)
+        self.assertIsNone(response.getheader("Content-Length"))
+        self.assertEqual(response.read(), b"A" * 300000)
+        connection.close()
+        # A client that hangs up early ends the stream; the stand-in serves on.
+        self.instance.script(CATEGORY, {"body_bytes": 1 << 40})
+        connection = http.client.HTTPConnection("127.0.0.1", int(parts[-1]), timeout=30)
+        connection.request("GET", CATEGORY)
+        self.assertEqual(connection.getresponse().read(100000), b"A" * 100000)
+        connection.close()
+        self.assertEqual(self.instance.speech_json(CATEGORY, https=False)["code"], 200)
+        self.assertEqual(self.instance.requests(CATEGORY)[0]["status"], 200)
+        with self.assertRaises(AssertionError):  # refused: two replies at once
+            self.instance.script(CATEGORY, {"body_bytes": 10, "body": "x"})
+
     def test_task_status_sequence_match_and_times(self):
         self.instance.script(TASK, {"task_status": [0, 5, 3]})
         self.instance.script(TASK, {"match": "taskId=", "times": 2, "members": {"extra": True}})

@@ -13,6 +13,7 @@ VOCABULARY = {
     "http_status": ((int,), "reply with this HTTP status"),
     "redirect": ((str,), "answer with a redirect (HTTP 302 unless http_status gives another 3xx) to this URL"),
     "body": ((str,), "reply exactly this body (UTF-8) instead of the service's reply"),
+    "body_bytes": ((int,), "reply HTTP 200 with a body of this many bytes, streamed without a length"),
     "code": ((int,), "set the reply's \"code\""),
     "members": ((dict,), "set these members of the reply object (any JSON values)"),
     "remove": ((list,), "remove these members from the reply object"),
@@ -51,6 +52,10 @@ def validate(fault):
         return "a redirect's http_status is a 3xx status"
     if "redirect" in fault and "body" in fault:
         return "a redirect has no body of its own"
+    if "body_bytes" in fault and fault["body_bytes"] < 0:
+        return "body_bytes is a count of bytes"
+    if "body_bytes" in fault and any(key in fault for key in ("body", "redirect", "http_status", "drop")):
+        return "body_bytes is a reply of its own"
     if fault.get("times", 1) == 0 or fault.get("times", 1) < -1:
         return "times is a positive count or -1"
     return None

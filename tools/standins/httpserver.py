@@ -16,6 +16,7 @@ from wire import ansi_encode
 
 MAX_BODY = 256 * 1024 * 1024
 SOCKET_TIMEOUT = 120
+STREAM_CHUNK = 64 * 1024
 
 
 class Reply:
@@ -142,6 +143,10 @@ class ServiceHandler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
+        if fault and "body_bytes" in fault:
+            entry["status"] = 200
+            self._stream(fault["body_bytes"])
+            return
         if fault and "redirect" in fault:
             reply = redirect_reply(fault["redirect"], fault.get("http_status", 302))
         elif fault and ("body" in fault or "http_status" in fault):
@@ -156,6 +161,24 @@ class ServiceHandler(BaseHTTPRequestHandler):
                 reply = Reply(500, b"stand-in error: " + repr(error).encode(), "text/plain")
         entry["status"] = reply.status
         self._send(reply)
+
+    def _stream(self, size):
+        """A 200 reply of `size` filler bytes with no length: the body ends only
+        when the connection closes, so a client learns its size as it reads.
+        Never held whole; a client that hangs up ends it early."""
+        chunk = b"A" * STREAM_CHUNK
+        self.close_connection = True
+        try:
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            left = size
+            while left > 0:
+                self.wfile.write(chunk if left >= len(chunk) else chunk[:left])
+                left -= len(chunk)
+        except OSError:
+            pass
 
     def _send(self, reply):
         try:

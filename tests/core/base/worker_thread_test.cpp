@@ -6,6 +6,11 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/DebugOutputRecorder.h"
 
 namespace {
 
@@ -199,6 +204,35 @@ TEST(KeptWorkerThreadTest, TheSlotsEndStopsItsRoutineAndEndsItsThread) {
   if (thread) {
     EXPECT_EQ(WaitForSingleObject(thread.Get(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
   }
+}
+
+// An exception out of a routine (memory ran out while a reply grew) ends that
+// work with a diagnostic line; the program, and the slot, go on.
+TEST(WorkerThreadTest, AnExceptionEndsTheRoutineNotTheProgram) {
+  DebugOutputRecorder debug;
+  {
+    WorkerThread worker;
+    ASSERT_TRUE(worker.Start([](const StopToken&) { throw std::bad_alloc(); }));
+    ASSERT_TRUE(worker.Join(5000));
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(worker.Start([&ran](const StopToken&) { ran = true; }));
+    ASSERT_TRUE(worker.Join(5000));
+    EXPECT_TRUE(ran.load());
+  }
+  {
+    KeptWorkerThread kept;
+    ASSERT_TRUE(kept.Start([](const StopToken&) { throw std::runtime_error("reply unreadable"); }));
+    ASSERT_TRUE(kept.Join(5000));
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(kept.Start([&ran](const StopToken&) { ran = true; }));
+    ASSERT_TRUE(kept.Join(5000));
+    EXPECT_TRUE(ran.load());
+  }
+  const std::string text = debug.text();
+  EXPECT_NE(text.find("worker routine ended by an exception: std::bad_alloc"), std::string::npos) << text;
+  EXPECT_NE(text.find("worker routine ended by an exception: reply unreadable"), std::string::npos) << text;
+  EXPECT_FALSE(RunCatching([] { throw std::bad_alloc(); }, "a job"));
+  EXPECT_TRUE(RunCatching([] {}, "a job"));
 }
 
 TEST(StopTokenTest, AWaitEndsAtItsTimeOrAtTheStop) {

@@ -6,8 +6,11 @@
 
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
+#include "core/transport/portable/TransferLimits.h"
 #include "tests/core/client/StandinClientTest.h"
+#include "tests/support/NonAsciiNames.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,7 +71,8 @@ TEST_F(VoiceSampleTest, DownloadsOnceAndReportsItsArrival) {
 }
 
 TEST_F(VoiceSampleTest, ADownloadThatIsNotAudioIsNotCached) {
-  for (const char* fault : {R"({"body":"<html>no such sample</html>"})", R"({"http_status":404})"}) {
+  const std::string endless = R"({"body_bytes":)" + std::to_string(kAudioDownloadLimit + 1) + "}";
+  for (const char* fault : {R"({"body":"<html>no such sample</html>"})", R"({"http_status":404})", endless.c_str()}) {
     ASSERT_TRUE(m_instance.Script(kSamplePath, fault));
     const std::vector<MessageWindow::Message> fetched = Fetch(Request(1));
     ASSERT_EQ(fetched.size(), 1u) << fault;
@@ -81,6 +85,20 @@ TEST_F(VoiceSampleTest, ADownloadThatIsNotAudioIsNotCached) {
   ASSERT_EQ(fetched.size(), 1u);
   EXPECT_EQ(fetched[0].lParam, 1);
   EXPECT_TRUE(ScratchFolder::Exists(CachedSample()));
+}
+
+// A cache folder under a name the ANSI code page cannot hold (a user name
+// in another script) gets its samples like any other.
+TEST_F(VoiceSampleTest, ACacheFolderOutsideTheCodePageGetsItsSample) {
+  SKIP_WITHOUT_NON_ASCII_NAMES();
+  for (const wchar_t* name : testpaths::kNamesOutsideTheCodePage) {
+    VoiceSampleRequest request = Request(3);
+    request.cacheFolder = m_folder.Subfolder(name);
+    const std::vector<MessageWindow::Message> fetched = Fetch(request);
+    ASSERT_EQ(fetched.size(), 1u) << WideToUtf8(name);
+    EXPECT_EQ(fetched[0].lParam, 1) << WideToUtf8(name);
+    EXPECT_TRUE(ScratchFolder::Exists(VoiceSamplePath(request))) << WideToUtf8(name);
+  }
 }
 
 TEST_F(VoiceSampleTest, AStoppedWorkerAbandonsItsDownloadAndReportsNothing) {

@@ -1,7 +1,11 @@
 #include "core/client/UpdateCheck.h"
 
 #include "core/base/portable/Checksums.h"
+#include "core/base/TextConversion.h"
+#include "core/transport/portable/TransferLimits.h"
 #include "tests/core/client/StandinClientTest.h"
+#include "tests/support/NonAsciiNames.h"
+#include "tests/support/PeakMemory.h"
 
 #include <cstdio>
 
@@ -172,6 +176,54 @@ TEST_F(UpdateCheckTest, AnUpdaterThatCannotBeReplacedStaysAsItWas) {
   EXPECT_EQ(LocalUpdater(), "MZ old updater");
   ExpectNoSideFiles();
   EXPECT_EQ(m_instance.Count(kUpdaterPath), 1) << "the new updater was fetched";
+}
+
+// A management reply, or an updater download, that never ends is cut at its
+// limit: the check ends quickly without starting anything, the old updater
+// stays, and memory stays within the limit.
+TEST_F(UpdateCheckTest, RepliesPastTheirLimitEndTheCheckAndChangeNothing) {
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(m_state->updaterPath, "MZ old updater"));
+  const std::string huge = R"({"body_bytes":)" + std::to_string(512 * testmemory::kMiB) + "}";
+  const struct {
+    const char* what;
+    const char* path;
+    size_t memory;  // what the check may take for the reply
+  } cases[] = {
+      {"management reply", "/client/queryversion", kJsonReplyLimit},
+      {"updater download", kUpdaterPath, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.path) == kUpdaterPath) ScriptReply(R"({"version":105})");
+    ASSERT_TRUE(m_instance.Script(c.path, huge)) << m_instance.error();
+    const size_t before = testmemory::PeakWorkingSetBytes();
+    const ULONGLONG start = GetTickCount64();
+    Check();
+    EXPECT_LT(GetTickCount64() - start, 30000u);
+    EXPECT_LT(testmemory::PeakWorkingSetBytes() - before, c.memory + 16 * testmemory::kMiB);
+    EXPECT_EQ(m_instance.Count(c.path), 1);
+    EXPECT_TRUE(m_launches.empty());
+    EXPECT_EQ(LocalUpdater(), "MZ old updater");
+    ExpectNoSideFiles();
+  }
+}
+
+// The program's folder may lie under a name the ANSI code page cannot hold:
+// the updater beside it is refreshed all the same.
+TEST_F(UpdateCheckTest, AnUpdaterInAFolderOutsideTheCodePageIsRefreshed) {
+  SKIP_WITHOUT_NON_ASCII_NAMES();
+  const std::string served = ServedUpdater();
+  for (const wchar_t* name : testpaths::kNamesOutsideTheCodePage) {
+    SCOPED_TRACE(WideToUtf8(name));
+    m_state->updaterPath = m_folder.Subfolder(name) + L"Updrift.exe";
+    ASSERT_TRUE(ScratchFolder::WriteFileBytes(m_state->updaterPath, "MZ old updater"));
+    ScriptReply(R"({"version":105})");
+    m_launches.clear();
+    Check();
+    EXPECT_EQ(LocalUpdater(), served);
+    EXPECT_EQ(m_launches, std::vector<std::wstring>{ExpectedLaunch()});
+    ExpectNoSideFiles();
+  }
 }
 
 TEST(FileCrc32, MissingAndEmptyFilesCountAsZero) {

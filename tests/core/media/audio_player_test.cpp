@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -116,12 +117,11 @@ class AudioPlayerTest : public testing::Test {
   void SetUp() override { ASSERT_EQ(m_failedStep, "") << "making the test files failed"; }
 
   static std::wstring Path(const wchar_t* name) { return *m_folder / name; }
-  static std::string AnsiPath(const wchar_t* name) { return WideToAnsi(Path(name)); }
 
   // Plays a file to its end; returns the seconds it played, or -1 when it
   // did not start or did not end within 20 seconds.
   static double PlayToEnd(AudioPlayer* player, const wchar_t* name) {
-    if (!player->OpenFile(AnsiPath(name).c_str(), kAudioFormatDetect) || !player->Play()) return -1;
+    if (!player->OpenFile(Path(name).c_str(), kAudioFormatDetect) || !player->Play()) return -1;
     const Clock::time_point start = Clock::now();
     if (!player->GetStatus().playing) return -1;
     while (!IsIdle(player->GetStatus())) {
@@ -153,11 +153,18 @@ TEST_F(AudioPlayerTest, EachConverterFormatPlaysForItsWholeDuration) {
   }
 }
 
-TEST_F(AudioPlayerTest, AChinesePathInTheAnsiCodePagePlays) {
+// The player takes wide paths: a name the ANSI code page cannot hold (Thai,
+// an emoji) plays like one it can.
+TEST_F(AudioPlayerTest, PathsInAndOutsideTheAnsiCodePagePlay) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
-  ASSERT_TRUE(CopyFileW(Path(L"tone16k.mp3").c_str(), Path(L"试听音频.mp3").c_str(), FALSE));
-  PlayerHolder player;
-  EXPECT_GE(PlayToEnd(player.player, L"试听音频.mp3"), 0.75);
+  std::vector<std::wstring> names = {L"试听音频.mp3"};
+  for (const wchar_t* name : testpaths::kNamesOutsideTheCodePage) names.push_back(std::wstring(name) + L".mp3");
+  for (const std::wstring& name : names) {
+    SCOPED_TRACE(WideToUtf8(name));
+    ASSERT_TRUE(CopyFileW(Path(L"tone16k.mp3").c_str(), Path(name.c_str()).c_str(), FALSE));
+    PlayerHolder player;
+    EXPECT_GE(PlayToEnd(player.player, name.c_str()), 0.75);
+  }
 }
 
 // A program that plays nothing never loads the wave library: the first device opened brings it.
@@ -181,7 +188,7 @@ TEST_F(AudioPlayerTest, PlayAfterTheEndStartsAgainFromTheBeginning) {
 
 TEST_F(AudioPlayerTest, PauseHoldsThePositionUntilResumed) {
   PlayerHolder player;
-  ASSERT_TRUE(player->OpenFile(AnsiPath(L"tone16k.mp3").c_str(), kAudioFormatDetect));
+  ASSERT_TRUE(player->OpenFile(Path(L"tone16k.mp3").c_str(), kAudioFormatDetect));
   ASSERT_TRUE(player->Play());
   Sleep(300);
   ASSERT_TRUE(player->Pause());
@@ -205,7 +212,7 @@ TEST_F(AudioPlayerTest, PauseHoldsThePositionUntilResumed) {
 
 TEST_F(AudioPlayerTest, StopEndsPlaybackAtOnce) {
   PlayerHolder player;
-  ASSERT_TRUE(player->OpenFile(AnsiPath(L"long.wav").c_str(), kAudioFormatDetect));
+  ASSERT_TRUE(player->OpenFile(Path(L"long.wav").c_str(), kAudioFormatDetect));
   ASSERT_TRUE(player->Play());
   Sleep(300);
   const Clock::time_point stoppedAt = Clock::now();
@@ -218,7 +225,7 @@ TEST_F(AudioPlayerTest, StopEndsPlaybackAtOnce) {
 TEST_F(AudioPlayerTest, WaitWhilePlayingEndsWhenTheCallerStopsWaiting) {
   std::atomic<bool> keepWaiting{true};
   PlayerHolder player;
-  ASSERT_TRUE(player->OpenFile(AnsiPath(L"long.wav").c_str(), kAudioFormatDetect));
+  ASSERT_TRUE(player->OpenFile(Path(L"long.wav").c_str(), kAudioFormatDetect));
   ASSERT_TRUE(player->Play());
   std::thread clearer([&keepWaiting] {
     Sleep(200);
@@ -254,7 +261,7 @@ TEST_F(AudioPlayerTest, TheEndMessageComesOnceForAnEndByItselfOnly) {
     MessageWindow window;
     AudioPlayer* player = CreateAudioPlayer();
     player->SetEndMessage(window.handle(), kEnded, 42);
-    ASSERT_TRUE(player->OpenFile(AnsiPath(L"tone16k.wav").c_str(), kAudioFormatDetect));
+    ASSERT_TRUE(player->OpenFile(Path(L"tone16k.wav").c_str(), kAudioFormatDetect));
     ASSERT_TRUE(player->Play());
     switch (c.ending) {
       case Ending::kByItself: break;
@@ -294,7 +301,7 @@ TEST_F(AudioPlayerTest, FilesWithoutAudioFailToOpen) {
   for (const wchar_t* name : {L"missing.mp3", L"text.mp3", L"empty.mp3", L"empty.pcm", L"header-only.wav"}) {
     SCOPED_TRACE(WideToUtf8(name));
     PlayerHolder player;
-    EXPECT_FALSE(player->OpenFile(AnsiPath(name).c_str(), kAudioFormatDetect));
+    EXPECT_FALSE(player->OpenFile(Path(name).c_str(), kAudioFormatDetect));
     EXPECT_FALSE(player->Play());
     EXPECT_TRUE(IsIdle(player->GetStatus()));
   }
@@ -302,15 +309,15 @@ TEST_F(AudioPlayerTest, FilesWithoutAudioFailToOpen) {
 
 TEST_F(AudioPlayerTest, OpenFailsForAnUnknownFormatCodeOrNoPath) {
   PlayerHolder player;
-  EXPECT_FALSE(player->OpenFile(AnsiPath(L"tone16k.mp3").c_str(), 0));
+  EXPECT_FALSE(player->OpenFile(Path(L"tone16k.mp3").c_str(), 0));
   EXPECT_FALSE(player->OpenFile(nullptr, kAudioFormatDetect));
-  EXPECT_FALSE(player->OpenFile("", kAudioFormatDetect));
+  EXPECT_FALSE(player->OpenFile(L"", kAudioFormatDetect));
 }
 
 TEST_F(AudioPlayerTest, AFailedOpenClosesTheFileBefore) {
   PlayerHolder player;
-  ASSERT_TRUE(player->OpenFile(AnsiPath(L"tone16k.mp3").c_str(), kAudioFormatDetect));
-  EXPECT_FALSE(player->OpenFile(AnsiPath(L"text.mp3").c_str(), kAudioFormatDetect));
+  ASSERT_TRUE(player->OpenFile(Path(L"tone16k.mp3").c_str(), kAudioFormatDetect));
+  EXPECT_FALSE(player->OpenFile(Path(L"text.mp3").c_str(), kAudioFormatDetect));
   EXPECT_FALSE(player->Play());
 }
 
@@ -321,7 +328,7 @@ TEST_F(AudioPlayerTest, OpenReleaseCyclesLeaveNoHandles) {
                             L"missing.mp3", L"text.mp3",    L"empty.mp3"};
   auto cycle = [&](int i) {
     AudioPlayer* player = CreateAudioPlayer();
-    player->OpenFile(AnsiPath(names[i % 7]).c_str(), kAudioFormatDetect);
+    player->OpenFile(Path(names[i % 7]).c_str(), kAudioFormatDetect);
     player->Release();
   };
   for (int i = 0; i < 7; ++i) cycle(i);  // first use loads what stays loaded
@@ -333,7 +340,7 @@ TEST_F(AudioPlayerTest, OpenReleaseCyclesLeaveNoHandles) {
 TEST_F(AudioPlayerTest, PlayReleaseCyclesLeaveNoHandlesOrThreads) {
   auto cycle = [&] {
     AudioPlayer* player = CreateAudioPlayer();
-    EXPECT_TRUE(player->OpenFile(AnsiPath(L"long.wav").c_str(), kAudioFormatDetect));
+    EXPECT_TRUE(player->OpenFile(Path(L"long.wav").c_str(), kAudioFormatDetect));
     EXPECT_TRUE(player->Play());
     Sleep(30);
     player->Release();
@@ -358,7 +365,7 @@ TEST_F(AudioPlayerTest, ReleaseWhilePlayingFromAnotherThread) {
   const DWORD handles = HandleCount();
   const int threads = ThreadCount();
   AudioPlayer* player = CreateAudioPlayer();
-  ASSERT_TRUE(player->OpenFile(AnsiPath(L"long.wav").c_str(), kAudioFormatDetect));
+  ASSERT_TRUE(player->OpenFile(Path(L"long.wav").c_str(), kAudioFormatDetect));
   ASSERT_TRUE(player->Play());
   Sleep(300);
   ASSERT_TRUE(player->GetStatus().playing);
@@ -375,7 +382,7 @@ TEST_F(AudioPlayerTest, ReleaseWhilePausedOrNeverOpened) {
   AudioPlayer* never = CreateAudioPlayer();
   never->Release();
   AudioPlayer* paused = CreateAudioPlayer();
-  ASSERT_TRUE(paused->OpenFile(AnsiPath(L"long.wav").c_str(), kAudioFormatDetect));
+  ASSERT_TRUE(paused->OpenFile(Path(L"long.wav").c_str(), kAudioFormatDetect));
   ASSERT_TRUE(paused->Play());
   ASSERT_TRUE(paused->Pause());
   const Clock::time_point start = Clock::now();

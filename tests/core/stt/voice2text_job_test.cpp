@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/base/TextConversion.h"
 #include "core/base/portable/Base64.h"
@@ -415,13 +416,14 @@ TEST_F(Voice2TextJobTest, AJobToldToStopStopsPolling) {
   EXPECT_FALSE(v2ttest::Exists(job.outputPath));
 }
 
-// The upload opens segment files by ANSI names: a temporary folder that the
-// ANSI code page cannot name (a user name in Korean letters) goes by its short
-// form.
-TEST_F(Voice2TextJobTest, ChineseFoldersWorkForUpload) {
+// The upload opens segment files by their wide names: a temporary folder in
+// Chinese, or one the ANSI code page cannot name at all (a user name in
+// Korean or Thai letters, an emoji), works the same.
+TEST_F(Voice2TextJobTest, WideFoldersWorkForUpload) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
   const std::wstring folder = m_scratch.Subfolder(L"\u5F55\u97F3");  // 录音
-  const wchar_t* temps[] = {L"\u4E34\u65F6", L"\uD55C\uAE00"};     // 临时, 한글
+  std::vector<const wchar_t*> temps = {L"\u4E34\u65F6", L"\uD55C\uAE00"};  // 临时, 한글
+  for (const wchar_t* name : testpaths::kNamesOutsideTheCodePage) temps.push_back(name);
   int number = 0;
   for (const wchar_t* temp : temps) {
     ASSERT_TRUE(m_instance.Script(kTaskPath, ResultFault("\xE5\xA5\xBD")));

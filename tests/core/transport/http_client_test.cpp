@@ -10,10 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
 #include "core/base/portable/Checksums.h"
 #include "tests/support/DebugOutputRecorder.h"
 #include "tests/support/LocalPipeProbe.h"
+#include "tests/support/NonAsciiNames.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
@@ -44,16 +47,22 @@ TEST(HttpClient, RefusesUrlsTooLongForARequest) {
   EXPECT_EQ(reply.data(), nullptr);
 }
 
-TEST(HttpResponseBuffer, GrowsByTheChunkAndStaysTerminated) {
+TEST(HttpResponseBuffer, CollectsTheChunksUpToItsLimit) {
   HttpResponseBuffer reply;
   EXPECT_EQ(reply.data(), nullptr);
   EXPECT_EQ(reply.size(), 0u);
+  HttpReplySink sink{reply, 14};
   char first[] = "{\"code\":";
   char second[] = "200}";
-  EXPECT_EQ(HttpWriteCallback(first, 1, std::strlen(first), &reply), std::strlen(first));
-  EXPECT_EQ(HttpWriteCallback(second, 1, std::strlen(second), &reply), std::strlen(second));
+  EXPECT_EQ(HttpWriteCallback(first, 1, std::strlen(first), &sink), std::strlen(first));
+  EXPECT_EQ(HttpWriteCallback(second, 1, std::strlen(second), &sink), std::strlen(second));
   EXPECT_EQ(reply.size(), 12u);
   EXPECT_STREQ(reply.data(), "{\"code\":200}");
+  EXPECT_FALSE(sink.overLimit);
+  // A chunk that would pass the limit is refused whole (libcurl then ends the transfer).
+  EXPECT_EQ(HttpWriteCallback(second, 1, 3, &sink), 0u);
+  EXPECT_TRUE(sink.overLimit);
+  EXPECT_EQ(reply.view(), "{\"code\":200}");
 
   HttpResponseBuffer moved = std::move(reply);
   EXPECT_EQ(reply.data(), nullptr);
@@ -147,27 +156,26 @@ TEST_F(HttpTransferTest, DownloadsChecksTheCrc) {
   const uint32_t crc = Crc32(body.data(), body.size());
 
   const std::wstring target = scratch / L"download";
-  const std::string ansiTarget(target.begin(), target.end());  // an ASCII path
-  ASSERT_TRUE(client.DownloadFile(path, ansiTarget, crc));
+  ASSERT_TRUE(client.DownloadFile(path, target, crc, kUpdaterDownloadLimit));
   EXPECT_EQ(ScratchFolder::ReadFileBytes(target), std::string(body.view()));
   DeleteFileW(target.c_str());
 
-  EXPECT_FALSE(client.DownloadFile(path, ansiTarget, crc ^ 1));
+  EXPECT_FALSE(client.DownloadFile(path, target, crc ^ 1, kUpdaterDownloadLimit));
   EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Without a CRC an empty body makes an empty file; with one it fails.
   ASSERT_TRUE(instance.Script("/" + path, R"({"body":"","times":2})"));
-  ASSERT_TRUE(client.DownloadFile(path, ansiTarget, 0));
+  ASSERT_TRUE(client.DownloadFile(path, target, 0, kUpdaterDownloadLimit));
   EXPECT_EQ(ScratchFolder::ReadFileBytes(target), "");
-  EXPECT_FALSE(client.DownloadFile(path, ansiTarget, crc));
+  EXPECT_FALSE(client.DownloadFile(path, target, crc, kUpdaterDownloadLimit));
+  EXPECT_FALSE(ScratchFolder::Exists(target));
 }
 
 TEST_F(HttpTransferTest, UploadsASignedMultipartForm) {
   const std::wstring file = scratch / L"upload";
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(file, "RIFF not really audio"));
   HttpResponseBuffer reply;
-  ASSERT_TRUE(HttpUploadFile(instance.urls().speechHttps + "/colud/ars/upload.php",
-                             std::string(file.begin(), file.end()), reply));
+  ASSERT_TRUE(HttpUploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", file, reply));
   const Json::Value requests = instance.Requests();
   const Json::Value& upload = requests[requests.size() - 1];
   EXPECT_TRUE(upload["sign_ok"].asBool());
@@ -175,7 +183,85 @@ TEST_F(HttpTransferTest, UploadsASignedMultipartForm) {
   EXPECT_EQ(upload["form"]["submit"].asString(), "Submit");
 
   HttpResponseBuffer none;
-  EXPECT_FALSE(HttpUploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", "C:\\no\\such\\file.mp3", none));
+  EXPECT_FALSE(HttpUploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", L"C:\\no\\such\\file.mp3", none));
+}
+
+// Files are opened by the transport under their wide names: a folder the
+// ANSI code page cannot hold works for uploads and downloads alike.
+TEST_F(HttpTransferTest, UploadsAndDownloadsInFoldersOutsideTheCodePage) {
+  SKIP_WITHOUT_NON_ASCII_NAMES();
+  const HttpClient client(instance.urls().managementHttp);
+  HttpResponseBuffer updater;
+  ASSERT_TRUE(client.Get("updates/Updrift.exe", updater));
+  const uint32_t crc = Crc32(updater.data(), updater.size());
+  for (const wchar_t* name : testpaths::kNamesOutsideTheCodePage) {
+    SCOPED_TRACE(WideToUtf8(name));
+    const std::wstring folder = scratch.Subfolder(name);
+    const std::wstring upload = folder + name + L".mp3";
+    ASSERT_TRUE(ScratchFolder::WriteFileBytes(upload, "ID3 a segment in a wide folder"));
+    HttpResponseBuffer reply;
+    ASSERT_TRUE(HttpUploadFile(instance.urls().speechHttp + "/colud/ars/upload.php", upload, reply));
+    const Json::Value requests = instance.Requests();
+    const Json::Value& file = requests[requests.size() - 1]["files"]["file"];
+    EXPECT_EQ(file["size"].asInt(), 30);
+    EXPECT_EQ(file["filename"].asString().substr(file["filename"].asString().size() - 4), ".mp3");
+
+    const std::wstring target = folder + L"Updrift.exe_willdel";
+    ASSERT_TRUE(client.DownloadFile("updates/Updrift.exe", target, crc, kUpdaterDownloadLimit));
+    EXPECT_EQ(ScratchFolder::ReadFileBytes(target), std::string(updater.view()));
+  }
+}
+
+// A reply past its kind's limit fails as a dropped connection does, as soon
+// as the limit is passed (the stand-in would send hundreds of megabytes), and
+// takes no more memory than its limit: a download, written as it arrives,
+// takes none. A reply of exactly the limit still arrives whole.
+TEST_F(HttpTransferTest, RepliesPastTheirLimitFailQuicklyWithinTheirMemory) {
+  const HttpClient speech(instance.urls().speechHttps);
+  const std::wstring target = scratch / L"download.mp3";
+  const std::wstring upload = scratch / L"upload.mp3";
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(upload, "ID3 not really audio"));
+  enum class Kind { kGet, kPost, kDownload, kUpload };
+  const struct {
+    const char* name;
+    Kind kind;
+    const char* path;
+    size_t limit;  // the kind's limit
+    size_t memory;  // what the transfer may take
+  } cases[] = {
+      {"catalogue reply", Kind::kGet, "/colud/tts/voiceList.php", kJsonReplyLimit, kJsonReplyLimit},
+      {"task reply", Kind::kPost, "/colud/ars/voice2TextTask.php", kJsonReplyLimit, kJsonReplyLimit},
+      {"speech download", Kind::kDownload, "/colud/tts/download/1.mp3", kAudioDownloadLimit, 0},
+      {"upload reply", Kind::kUpload, "/colud/ars/upload.php", kJsonReplyLimit, kJsonReplyLimit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&] {
+      HttpResponseBuffer reply;
+      switch (c.kind) {
+        case Kind::kGet: return speech.Get(c.path, reply);
+        case Kind::kPost: return speech.Post(c.path, "taskId=1", reply);
+        case Kind::kDownload: return speech.DownloadFile(c.path, target, 0, kAudioDownloadLimit);
+        case Kind::kUpload: return HttpUploadFile(instance.urls().speechHttps + c.path, upload, reply);
+      }
+      return false;
+    };
+    const size_t before = testmemory::PeakWorkingSetBytes();
+    ASSERT_TRUE(instance.Script(c.path, R"({"body_bytes":)" + std::to_string(c.limit + 256 * testmemory::kMiB) + "}"));
+    const ULONGLONG start = GetTickCount64();
+    {
+      DebugOutputRecorder debug;
+      EXPECT_FALSE(run());
+      EXPECT_NE(debug.text().find("passed its limit"), std::string::npos) << debug.text();
+    }
+    EXPECT_LT(GetTickCount64() - start, 30000u);
+    EXPECT_LT(testmemory::PeakWorkingSetBytes() - before, c.memory + 16 * testmemory::kMiB);
+    EXPECT_FALSE(ScratchFolder::Exists(target));
+
+    ASSERT_TRUE(instance.Script(c.path, R"({"body_bytes":)" + std::to_string(c.limit) + "}"));
+    EXPECT_TRUE(run()) << "a reply of exactly the limit";
+    DeleteFileW(target.c_str());
+  }
 }
 
 // Every transfer ends with its caller's stop token: a slow reply is abandoned
@@ -197,9 +283,7 @@ struct TransferCase {
 TEST_F(HttpTransferTest, TheCallersStopTokenEndsEveryKindOfTransfer) {
   const std::wstring upload = scratch / L"upload.mp3";
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(upload, "ID3 not really audio"));
-  const std::string ansiUpload(upload.begin(), upload.end());  // an ASCII path
   const std::wstring target = scratch / L"download";
-  const std::string ansiTarget(target.begin(), target.end());
   const HttpClient speech(instance.urls().speechHttp);
   const HttpClient management(instance.urls().managementHttp);
   const TransferCase cases[] = {
@@ -213,8 +297,9 @@ TEST_F(HttpTransferTest, TheCallersStopTokenEndsEveryKindOfTransfer) {
     switch (c.kind) {
       case TransferKind::kGet: return speech.Get(c.path, reply, stop);
       case TransferKind::kPost: return speech.Post(c.path, "taskId=1", reply, stop);
-      case TransferKind::kDownload: return management.DownloadFile(c.path.substr(1), ansiTarget, 0, stop);
-      case TransferKind::kUpload: return HttpUploadFile(instance.urls().speechHttp + c.path, ansiUpload, reply, stop);
+      case TransferKind::kDownload:
+        return management.DownloadFile(c.path.substr(1), target, 0, kAudioDownloadLimit, stop);
+      case TransferKind::kUpload: return HttpUploadFile(instance.urls().speechHttp + c.path, upload, reply, stop);
     }
     return false;
   };
@@ -266,7 +351,7 @@ TEST_F(HttpTransferTest, AddressesOfOtherProtocolsAreNeverOpened) {
     HttpResponseBuffer reply;
     EXPECT_FALSE(client.Get(url, reply)) << url;
     EXPECT_EQ(reply.data(), nullptr) << url;
-    EXPECT_FALSE(client.DownloadFile(url, std::string(target.begin(), target.end()), 0)) << url;
+    EXPECT_FALSE(client.DownloadFile(url, target, 0, kAudioDownloadLimit)) << url;
     EXPECT_FALSE(ScratchFolder::Exists(target)) << url;
   }
   EXPECT_FALSE(probe.Finish()) << "the transfer opened the local pipe";

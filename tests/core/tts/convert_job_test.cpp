@@ -18,6 +18,7 @@
 #include "core/tts/portable/SsmlBuilder.h"
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
@@ -227,22 +228,32 @@ TEST_F(ConvertJobTest, SingleRequestMixesTheMusicWithoutCuttingTheSpeech) {
   EXPECT_TRUE(shown.messages().empty());
 }
 
-// Users' temporary folders and music files often have Chinese names.
-TEST_F(ConvertJobTest, WorksWithChineseFolderAndMusicNames) {
+// Users' temporary folders and music files often have Chinese names, and a
+// user name in another script gives a temporary folder that the ANSI code
+// page cannot hold at all: both work end to end, the task's download included.
+TEST_F(ConvertJobTest, WorksWithWideFolderAndMusicNames) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
-  job.tempFolder = scratch.Subfolder(L"语音临时");
-  job.outputFolder = scratch.Subfolder(L"输出文件夹");
-  job.outputFolder.pop_back();
-  ChooseMusic(L"背景音乐.mp3");
-  SetText(L"今天天气很好，我们一起去公园散步吧", 1, 1);
-  ExpectResultAsLongAsTheSpeech(L"mp3", L"结果", 2000000);
+  std::vector<std::wstring> names = {L"语音临时"};
+  for (const wchar_t* name : testpaths::kNamesOutsideTheCodePage) names.push_back(name);
+  for (const std::wstring& name : names) {
+    SCOPED_TRACE(WideToUtf8(name));
+    job.tempFolder = scratch.Subfolder(name);
+    job.outputFolder = scratch.Subfolder(name + L"输出文件夹");
+    job.outputFolder.pop_back();
+    job.resultValid = false;
+    ChooseMusic(L"背景音乐" + name + L".mp3");
+    SetText(L"今天天气很好，我们一起去公园散步吧", 1, 1);
+    ExpectResultAsLongAsTheSpeech(L"mp3", L"结果" + name, 2000000);
 
-  SetText(std::wstring(160, L'好'));
-  ASSERT_TRUE(job.SubmitSynthesisTask());
-  ASSERT_TRUE(PollToTheEnd());
-  EXPECT_TRUE(job.taskDone);
-  EXPECT_TRUE(Decodes(job.outputPath, job.codec));
-  EXPECT_TRUE(shown.messages().empty());
+    SetText(std::wstring(160, L'好'));
+    job.taskId.clear();
+    job.taskDone = false;
+    ASSERT_TRUE(job.SubmitSynthesisTask());
+    ASSERT_TRUE(PollToTheEnd());
+    EXPECT_TRUE(job.taskDone);
+    EXPECT_TRUE(Decodes(job.outputPath, job.codec));
+    EXPECT_TRUE(shown.messages().empty());
+  }
 }
 
 TEST_F(ConvertJobTest, TaskPathDeliversEachFormatWithAndWithoutMusic) {
@@ -311,6 +322,33 @@ TEST_F(ConvertJobTest, BadSynthesisRepliesShowTheirMessageAndClaimNoFile) {
     EXPECT_FALSE(job.resultValid) << c.fault;
   }
   GetHttpTimeouts() = HttpTimeouts();
+}
+
+// A synthesis reply or a task's download that never ends is cut at its
+// limit: the step fails quickly with its own message, its memory stays
+// within the limit, and no result is claimed.
+TEST_F(ConvertJobTest, RepliesPastTheirLimitEndInTheStepsMessage) {
+  const size_t huge = 512 * testmemory::kMiB;
+  size_t before = testmemory::PeakWorkingSetBytes();
+  ULONGLONG start = GetTickCount64();
+  ASSERT_TRUE(instance.Script(kSynthesisPath, R"({"body_bytes":)" + std::to_string(huge) + "}"));
+  EXPECT_FALSE(job.SynthesizeSpeech());
+  EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageInternalError});
+  EXPECT_LT(GetTickCount64() - start, 30000u);
+  EXPECT_LT(testmemory::PeakWorkingSetBytes() - before, kSpeechReplyLimit + 16 * testmemory::kMiB);
+  EXPECT_FALSE(ScratchFolder::Exists(ResultPath()));
+
+  SetText(std::wstring(160, L'好'));
+  ASSERT_TRUE(job.SubmitSynthesisTask());
+  ASSERT_TRUE(instance.Script("/colud/tts/download/*", R"({"body_bytes":)" + std::to_string(huge) + "}"));
+  shown.clear();
+  before = testmemory::PeakWorkingSetBytes();
+  start = GetTickCount64();
+  EXPECT_TRUE(PollToTheEnd());
+  EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed});
+  EXPECT_LT(GetTickCount64() - start, 30000u);
+  EXPECT_LT(testmemory::PeakWorkingSetBytes() - before, 16 * testmemory::kMiB);
+  EXPECT_FALSE(job.taskDone);
 }
 
 // An ffmpeg pass that outlasts its bound, or runs when the job is asked to
