@@ -63,7 +63,9 @@ TEST(WriteFileBytes, LeavesExactlyTheNewBytesOverAnyEarlierFile) {
   int n = 0;
   for (const auto& c : cases) {
     const std::wstring file = scratch / (L"case" + std::to_wstring(n++) + L".bin");
-    if (c.before != nullptr) ASSERT_TRUE(ScratchFolder::WriteFileBytes(file, c.before));
+    if (c.before != nullptr) {
+      ASSERT_TRUE(ScratchFolder::WriteFileBytes(file, c.before));
+    }
     DWORD error = 1;
     ASSERT_TRUE(WriteFileBytes(file, c.after.data(), c.after.size(), &error)) << c.after;
     EXPECT_EQ(error, 0u);
