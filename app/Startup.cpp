@@ -117,7 +117,7 @@ int RunApplicationMain() {
       ResolveServiceConfig(DefaultServiceConfig(), ReadServiceSettings(state.iniPath), ReadTestServiceOverrides()));
   BenchMark("settings");
 
-  if (!InitializeHttpTransport()) {
+  if (NetworkRefusedWhenAsked() || !InitializeHttpTransport()) {
     MessageBoxW(nullptr, L"初始化网络失败", kProductTitle, MB_ICONERROR);
     return 0;
   }

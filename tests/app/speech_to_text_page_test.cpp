@@ -14,7 +14,9 @@
 #include "core/client/UsageReport.h"
 #include "core/stt/Voice2TextMessages.h"
 #include "core/transport/HttpClient.h"
+#include "core/base/TextConversion.h"
 #include "tests/support/AppWindowTesting.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
@@ -24,6 +26,7 @@
 #include "ui/window/WindowManager.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -403,6 +406,95 @@ TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
     EXPECT_EQ(seen[i].model, expected[i].model) << i;
     EXPECT_EQ(seen[i].outputFolder, expected[i].outputFolder) << i;
   }
+}
+
+// Answers the system's folder dialog from inside its modal loop: selects the
+// folder it is given (the dialog's own message for that) and presses OK, or
+// cancels when no folder is given.
+struct FolderDialogAnswer {
+  std::wstring folder;  // empty: cancel
+  bool seen = false;
+};
+FolderDialogAnswer g_folderAnswer;
+
+void CALLBACK AnswerFolderDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  for (HWND dialog : testprograms::WindowsOf(GetCurrentProcessId(), L"#32770")) {
+    if (!IsWindowVisible(dialog)) continue;
+    KillTimer(nullptr, timer);
+    g_folderAnswer.seen = true;
+    if (g_folderAnswer.folder.empty()) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(g_folderAnswer.folder.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    return;
+  }
+}
+
+// Clicks `button`, whose handler runs the folder dialog, and answers it.
+void ClickAndChooseFolder(WindowDriver& driver, const wchar_t* button, const std::wstring& folder) {
+  g_folderAnswer = FolderDialogAnswer{folder, false};
+  SetTimer(nullptr, 0, 300, AnswerFolderDialog);
+  ASSERT_TRUE(driver.Click(button)) << WideToUtf8(button);
+  driver.PumpFor(300);
+  ASSERT_TRUE(g_folderAnswer.seen) << "no folder dialog";
+}
+
+// 添加文件夹 adds a row for each audio file right in the chosen folder: not
+// the other files, not the sub-folders or what lies in them; cancelling adds
+// nothing.
+TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
+  const std::wstring chosen = folder.Subfolder(L"会议 录音");
+  for (const wchar_t* name : {L"a.mp3", L"b.WAV", L"c.m4a", L"notes.txt", L"d.mp3.txt"})
+    ASSERT_TRUE(testfiles::WriteFileBytes(chosen + name, "x"));
+  const std::wstring inner = chosen + L"inner.mp3\\";
+  ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
+  ASSERT_TRUE(testfiles::WriteFileBytes(inner + L"e.mp3", "x"));
+
+  ClickAndChooseFolder(*driver, L"btnAddDir", std::wstring());  // cancelled
+  EXPECT_TRUE(page().Rows().empty());
+
+  ClickAndChooseFolder(*driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
+  std::vector<std::wstring> rows;
+  for (Voice2TextJob* job : page().Rows()) rows.push_back(job->sourcePath);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::wstring>{chosen + L"a.mp3", chosen + L"b.WAV", chosen + L"c.m4a"}));
+  EXPECT_TRUE(RowShows(0, L"btnSingleVocie2Text"));
+  SaveWindowPng(L"stt-page-folder-added.png", window->GetHandle());
+
+  // The same folder again adds no second row of a file.
+  ClickAndChooseFolder(*driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
+  EXPECT_EQ(page().Rows().size(), 3u);
+}
+
+// 更改目录 picks where transcripts go: the path box shows the folder, the
+// settings keep it (with its separator) for the next start, and the next
+// row started writes into it. Cancelling keeps what was there.
+TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
+  std::vector<RecognitionSettings> seen;
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+    seen.push_back(settings);
+    return kV2tDone;
+  });
+  const std::wstring shownBefore = driver->Find(L"savePathEdit")->GetText().GetText();
+  ClickAndChooseFolder(*driver, L"btnChangeVoicePath", std::wstring());  // cancelled
+  EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), shownBefore);
+
+  const std::wstring chosen = folder.Subfolder(L"转写 结果");
+  const std::wstring withoutSeparator = chosen.substr(0, chosen.size() - 1);
+  ClickAndChooseFolder(*driver, L"btnChangeVoicePath", withoutSeparator);
+  EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), withoutSeparator);
+  EXPECT_EQ(state.driveUrlV2W, withoutSeparator);
+  wchar_t kept[MAX_PATH] = {};
+  GetPrivateProfileStringW(L"soft", L"DriveUrlV2W", L"", kept, MAX_PATH, state.iniPath.c_str());
+  EXPECT_EQ(std::wstring(kept), chosen);
+
+  Drop(Files({L"a.mp3"}));
+  ClickRow(0, L"btnSingleVocie2Text");
+  ASSERT_TRUE(PumpUntil([&] { return page().RunningCount() == 0; }));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].outputFolder, chosen);
 }
 
 // Closing the window stops running recognitions by their stop token and by
