@@ -74,7 +74,8 @@ bool ShellExecuteOpen(HWND owner, const std::wstring& file, const std::wstring& 
 
 // --- Binding, notifications and reset ---
 
-SpeechToTextPage::SpeechToTextPage(PageHost& host) : Page(host), m_shellOpen(ShellExecuteOpen) {}
+SpeechToTextPage::SpeechToTextPage(PageHost& host)
+    : Page(host), m_shellOpen(ShellExecuteOpen), m_chooseFolder(ChooseFolder) {}
 
 SpeechToTextPage::~SpeechToTextPage() { StopRecognitions(); }
 
@@ -215,7 +216,7 @@ void SpeechToTextPage::AddAudioFiles() {
 }
 
 void SpeechToTextPage::AddAudioFolder() {
-  const std::wstring folder = ChooseFolder(Window());
+  const std::wstring folder = m_chooseFolder(Window());
   if (folder.empty()) return;
   const std::wstring prefix = WithTrailingSeparator(folder);
   WIN32_FIND_DATAW found;
@@ -417,7 +418,7 @@ void SpeechToTextPage::ShellOpen(const std::wstring& file, const std::wstring& p
 }
 
 void SpeechToTextPage::ChooseRecognitionFolder() {
-  const std::wstring folder = ChooseFolder(Window());
+  const std::wstring folder = m_chooseFolder(Window());
   if (folder.empty()) return;
   SetControlText(m_savePathEdit, folder.c_str());
   const std::wstring shown = m_savePathEdit != nullptr ? m_savePathEdit->GetText().GetText() : folder;

@@ -55,6 +55,9 @@ class SpeechToTextPage : public Page {
   void SetRecognitionWork(RecognitionWork work) { m_v2tWorkers.SetWork(std::move(work)); }
   // Replaces how results are handed to the shell (tests watch instead).
   void SetShellOpener(ShellOpener opener) { m_shellOpen = std::move(opener); }
+  // Replaces the system's folder dialog of 添加文件夹 and 更改目录 (tests
+  // answer it); the chooser returns the folder, or nothing when cancelled.
+  void SetFolderChooser(std::function<std::wstring(HWND owner)> chooser) { m_chooseFolder = std::move(chooser); }
 
   // The rows' jobs in row order.
   std::vector<Voice2TextJob*> Rows() const;
@@ -110,5 +113,6 @@ class SpeechToTextPage : public Page {
   std::vector<std::unique_ptr<Voice2TextJob>> m_v2tRetired;
   HWND m_v2tNotice = nullptr;  // the last notice window (checked with IsWindow)
   ShellOpener m_shellOpen;
+  std::function<std::wstring(HWND owner)> m_chooseFolder;  // ChooseFolder unless a test replaced it
   RecognitionRunner m_v2tWorkers;  // after the jobs: stops its workers before they are freed
 };

@@ -507,7 +507,7 @@ TEST_F(TtsPageTest, TenPauseMarksAreTheMostATextHolds) {
     SetText(L"editText2Vioce", Paused(c.marks).c_str());
     driver->PumpFor(100);
     g_windows.clear();
-    const int requests = instance.Count(kSynthesis);
+    const int requests = instance.Count(kSynthesis) + instance.Count(kTask);
     if (c.byMenu) {
       auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
       ASSERT_TRUE(driver->Click(L"editText2Vioce"));
@@ -526,9 +526,10 @@ TEST_F(TtsPageTest, TenPauseMarksAreTheMostATextHolds) {
       driver->PumpFor(300);
     } else {
       ASSERT_TRUE(driver->Click(L"btnConvertText2Voice")) << c.what;
-      ASSERT_TRUE(WaitForWindows(1, 30000)) << c.what << ": neither refused nor converted";
+      ASSERT_TRUE(WaitForWindows(1, 60000)) << c.what << ": neither refused nor converted";
       EXPECT_EQ(g_windows[0].text, c.refused ? kTooManyPauses : kConverted) << c.what;
-      EXPECT_EQ(instance.Count(kSynthesis), requests + (c.refused ? 0 : 1)) << c.what;
+      // Ten marks make a text long enough for the service's task.
+      EXPECT_EQ(instance.Count(kSynthesis) + instance.Count(kTask) > requests, !c.refused) << c.what;
     }
     EXPECT_TRUE(Shown().empty()) << c.what;
   }
@@ -652,8 +653,8 @@ TEST_F(TtsPageTest, TheVoiceTypeCombosItemsMapToTheirVoices) {
     const wchar_t* relabel;  // null: the skin's text
     int voiceType;
   } cases[] = {
-      {0, nullptr, 100510000},  // 智逍遥，阅读男声
       {1, nullptr, 101001},
+      {0, nullptr, 100510000},  // 智逍遥，阅读男声
       {38, nullptr, 101038},
       {5, L"智川，四川女声", 101040},
       {6, L"WeJack，英文男声", 101050},

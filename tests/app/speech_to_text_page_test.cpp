@@ -26,7 +26,6 @@
 #include "ui/window/WindowManager.h"
 
 #include <gtest/gtest.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -408,37 +407,18 @@ TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
   }
 }
 
-// Answers the system's folder dialog from inside its modal loop: selects the
-// folder it is given (the dialog's own message for that) and presses OK, or
-// cancels when no folder is given.
-struct FolderDialogAnswer {
-  std::wstring folder;  // empty: cancel
-  bool seen = false;
-};
-FolderDialogAnswer g_folderAnswer;
-
-void CALLBACK AnswerFolderDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-  for (HWND dialog : testprograms::WindowsOf(GetCurrentProcessId(), L"#32770")) {
-    if (!IsWindowVisible(dialog)) continue;
-    KillTimer(nullptr, timer);
-    g_folderAnswer.seen = true;
-    if (g_folderAnswer.folder.empty()) {
-      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(g_folderAnswer.folder.c_str()));
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    return;
-  }
-}
-
-// Clicks `button`, whose handler runs the folder dialog, and answers it.
-void ClickAndChooseFolder(WindowDriver& driver, const wchar_t* button, const std::wstring& folder) {
-  g_folderAnswer = FolderDialogAnswer{folder, false};
-  SetTimer(nullptr, 0, 300, AnswerFolderDialog);
+// Clicks `button`, whose handler asks for a folder, and answers with
+// `folder` (empty: the dialog was cancelled).
+void ClickAndChooseFolder(SpeechToTextPage& page, WindowDriver& driver, const wchar_t* button,
+                          const std::wstring& folder) {
+  int asked = 0;
+  page.SetFolderChooser([&](HWND) {
+    ++asked;
+    return folder;
+  });
   ASSERT_TRUE(driver.Click(button)) << WideToUtf8(button);
   driver.PumpFor(300);
-  ASSERT_TRUE(g_folderAnswer.seen) << "no folder dialog";
+  EXPECT_EQ(asked, 1) << WideToUtf8(button) << ": no folder was asked for";
 }
 
 // 添加文件夹 adds a row for each audio file right in the chosen folder: not
@@ -452,10 +432,10 @@ TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
   ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
   ASSERT_TRUE(testfiles::WriteFileBytes(inner + L"e.mp3", "x"));
 
-  ClickAndChooseFolder(*driver, L"btnAddDir", std::wstring());  // cancelled
+  ClickAndChooseFolder(page(), *driver, L"btnAddDir", std::wstring());  // cancelled
   EXPECT_TRUE(page().Rows().empty());
 
-  ClickAndChooseFolder(*driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
+  ClickAndChooseFolder(page(), *driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
   std::vector<std::wstring> rows;
   for (Voice2TextJob* job : page().Rows()) rows.push_back(job->sourcePath);
   std::sort(rows.begin(), rows.end());
@@ -464,7 +444,7 @@ TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
   SaveWindowPng(L"stt-page-folder-added.png", window->GetHandle());
 
   // The same folder again adds no second row of a file.
-  ClickAndChooseFolder(*driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
+  ClickAndChooseFolder(page(), *driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
   EXPECT_EQ(page().Rows().size(), 3u);
 }
 
@@ -478,12 +458,12 @@ TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
     return kV2tDone;
   });
   const std::wstring shownBefore = driver->Find(L"savePathEdit")->GetText().GetText();
-  ClickAndChooseFolder(*driver, L"btnChangeVoicePath", std::wstring());  // cancelled
+  ClickAndChooseFolder(page(), *driver, L"btnChangeVoicePath", std::wstring());  // cancelled
   EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), shownBefore);
 
   const std::wstring chosen = folder.Subfolder(L"转写 结果");
   const std::wstring withoutSeparator = chosen.substr(0, chosen.size() - 1);
-  ClickAndChooseFolder(*driver, L"btnChangeVoicePath", withoutSeparator);
+  ClickAndChooseFolder(page(), *driver, L"btnChangeVoicePath", withoutSeparator);
   EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), withoutSeparator);
   EXPECT_EQ(state.driveUrlV2W, withoutSeparator);
   wchar_t kept[MAX_PATH] = {};
