@@ -648,6 +648,10 @@ TEST_F(TtsPageTest, TheVoiceTypeCombosItemsMapToTheirVoices) {
   auto* combo = static_cast<CComboUI*>(driver->Find(L"anchorTypeCombo")->GetInterface(L"Combo"));
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(combo->GetCount(), 39);
+  // The skin keeps the combo out of sight (the voice picker took its place);
+  // shown, its items can be chosen.
+  combo->SetVisible(true);
+  driver->PumpFor(100);
   const struct {
     int index;
     const wchar_t* relabel;  // null: the skin's text
@@ -655,10 +659,11 @@ TEST_F(TtsPageTest, TheVoiceTypeCombosItemsMapToTheirVoices) {
   } cases[] = {
       {1, nullptr, 101001},
       {0, nullptr, 100510000},  // 智逍遥，阅读男声
-      {38, nullptr, 101038},
-      {5, L"智川，四川女声", 101040},
-      {6, L"WeJack，英文男声", 101050},
-      {7, L"WeRose，英文女声", 101051},
+      {35, nullptr, 101035},
+      {36, nullptr, 101040},    // 智川，四川女声
+      {37, nullptr, 101050},    // WeJack，英文男声
+      {38, nullptr, 101051},    // WeRose，英文女声
+      {5, L"WeJack，英文男声", 101050},
       {8, L"智逍遥，阅读男声", 100510000},
   };
   for (const auto& c : cases) {
