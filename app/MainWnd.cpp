@@ -23,6 +23,7 @@
 #include "ui/controls/OptionUI.h"
 #include "ui/controls/TabLayoutUI.h"
 #include "ui/controls/menu/MenuWnd.h"
+#include "ui/window/WindowImplBase.h"
 
 #include <shellapi.h>
 
@@ -55,7 +56,7 @@ void OpenInBrowser(const wchar_t* url) {
 
 // --- Creation and lifetime ---
 
-CMainWnd::CMainWnd(ClientState& state) : m_state(state) {
+CMainWnd::CMainWnd(ClientState& state) : m_state(state), m_openInBrowser(OpenInBrowser) {
   m_reporter = [this](int detail, HANDLE* thread) { return StartUsageReport(m_state, detail, thread); };
 }
 
@@ -83,6 +84,9 @@ LRESULT CMainWnd::OnCreate() {
   BenchMark("skin_built");
   if (root == nullptr) {
     DebugTrace(L"main window: cannot build MainWnd.xml");
+    // A missing or damaged skin archive: said as every skinned window says it
+    // (the program's handler ends it), rather than an end without a word.
+    WindowImplBase::ReportSkinLoadFailure(nullptr);
     return -1;
   }
   m_pm.AttachRootControl(root);
@@ -258,9 +262,9 @@ void CMainWnd::QuitAfterReport() {
 void CMainWnd::OnMenuClick() {
   const CUIString name = CMenuWnd::GetClickedItemName();
   const wchar_t* text = name.GetText();
-  if (wcscmp(text, L"menuHelp") == 0) OpenInBrowser(kHelpUrl);
-  else if (wcscmp(text, L"menuFeedback") == 0) OpenInBrowser(kFeedbackUrl);
-  else if (wcscmp(text, L"menuQuestion") == 0) OpenInBrowser(kQuestionUrl);
+  if (wcscmp(text, L"menuHelp") == 0) m_openInBrowser(kHelpUrl);
+  else if (wcscmp(text, L"menuFeedback") == 0) m_openInBrowser(kFeedbackUrl);
+  else if (wcscmp(text, L"menuQuestion") == 0) m_openInBrowser(kQuestionUrl);
 }
 
 void CMainWnd::Report(int detail) {
@@ -328,7 +332,7 @@ void CMainWnd::Notify(UINotify& msg) {
 
 void CMainWnd::OnCustomerService(UINotify&) {
   Report(kReportCustomerService);
-  OpenInBrowser(kCustomerServiceUrl);
+  m_openInBrowser(kCustomerServiceUrl);
 }
 
 void CMainWnd::OnCloseButton(UINotify&) { ConfirmQuit(GetHandle()); }

@@ -59,6 +59,8 @@ class CMainWnd : public Trellis::CWindowWnd,
   Trellis::CWindowManagerUI& GetPaintManager() { return m_pm; }
   // Replaces how usage reports are started (tests record them instead).
   void SetReporter(UsageReporter reporter) { m_reporter = std::move(reporter); }
+  // Replaces how the support site's pages open in the user's browser (tests record them instead).
+  void SetBrowserOpener(std::function<void(const wchar_t* url)> opener) { m_openInBrowser = std::move(opener); }
 
   // The pages, bound by FindControls.
   TextToSpeechPage& TextToSpeech() { return m_textToSpeech; }
@@ -111,6 +113,7 @@ class CMainWnd : public Trellis::CWindowWnd,
   ClientState& m_state;            // borrowed: the program's client state
   Trellis::CWindowManagerUI m_pm;  // owns the control tree
   UsageReporter m_reporter;
+  std::function<void(const wchar_t* url)> m_openInBrowser;  // the shell's "open" unless a test replaced it
   bool m_bound = false;  // set by FindControls: notifications reach the pages only then
   bool m_firstPaintDone = false;
 

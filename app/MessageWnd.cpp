@@ -13,10 +13,16 @@ constexpr DWORD kMessageWindowStyle = 0x90000000;
 // Texts longer than this need the label's second line.
 constexpr size_t kOneLineCharacters = 15;
 constexpr int kTwoLineHeight = 81;
+
+bool ShellExecuteOpen(const std::wstring& file, const std::wstring& parameters, int show) {
+  const HINSTANCE opened =
+      ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr, show);
+  return reinterpret_cast<INT_PTR>(opened) > 32;
+}
 }  // namespace
 
 CMessageWnd::CMessageWnd(std::wstring message, bool quitConfirm, const ConvertJob* result)
-    : m_message(std::move(message)), m_quitConfirm(quitConfirm), m_result(result) {}
+    : m_message(std::move(message)), m_quitConfirm(quitConfirm), m_result(result), m_shellOpen(ShellExecuteOpen) {}
 
 const UIChar* CMessageWnd::GetWindowClassName() const { return L"MessageWnd"; }
 
@@ -70,9 +76,7 @@ void CMessageWnd::Notify(UINotify& msg) {
 
 void CMessageWnd::OpenResultFile() {
   if (m_result == nullptr) return;
-  const HINSTANCE opened = ShellExecuteW(nullptr, L"open", m_result->outputPath.c_str(), nullptr, nullptr,
-                                         SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(opened) <= 32) {
+  if (!m_shellOpen(m_result->outputPath, std::wstring(), SW_SHOWNORMAL)) {
     MessageBoxW(GetHandle(), L"打开失败，文件不可用", L"提示", MB_ICONERROR);
   }
 }
@@ -80,7 +84,7 @@ void CMessageWnd::OpenResultFile() {
 void CMessageWnd::ShowResultInFolder() {
   if (m_result == nullptr) return;
   const std::wstring parameters = ExplorerSelectParameters(m_result->outputPath);
-  ShellExecuteW(nullptr, L"open", L"explorer.exe", parameters.c_str(), nullptr, SW_SHOWDEFAULT);
+  m_shellOpen(L"explorer.exe", parameters, SW_SHOWDEFAULT);
 }
 
 std::wstring ExplorerSelectParameters(const std::wstring& path) { return L"/select,\"" + path + L"\""; }

@@ -8,6 +8,7 @@
 // UI thread only.
 #include "ui/window/WindowImplBase.h"
 
+#include <functional>
 #include <string>
 
 #include "core/tts/ConvertJob.h"
@@ -35,6 +36,12 @@ class CMessageWnd : public Trellis::WindowImplBase {
   // Hides the Cancel button (the notices have only OK).
   void HideCancel();
 
+  // Hands a file to the shell (opens it, or runs it with `parameters`, SW
+  // `show`); false when the shell could not. The result buttons use it;
+  // tests record what would be opened instead.
+  using ShellOpen = std::function<bool(const std::wstring& file, const std::wstring& parameters, int show)>;
+  void SetShellOpen(ShellOpen open) { m_shellOpen = std::move(open); }
+
  private:
   void OpenResultFile();
   void ShowResultInFolder();
@@ -44,6 +51,7 @@ class CMessageWnd : public Trellis::WindowImplBase {
   std::wstring m_message;                           // empty: the skin's text stays
   bool m_quitConfirm;
   const ConvertJob* m_result;                       // not owned; null unless convert-ok
+  ShellOpen m_shellOpen;                            // ShellExecuteW unless a test replaced it
 };
 
 // The launchers. Each makes the window on the heap; the modal ones return

@@ -4,4 +4,5 @@
 
 ServiceOverrides ReadTestServiceOverrides() { return ServiceOverrides(); }
 void CrashWhenAsked() {}
+bool NetworkRefusedWhenAsked() { return false; }
 void StartTestQueries() {}

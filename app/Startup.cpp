@@ -121,7 +121,7 @@ int RunApplicationMain() {
   }
   BenchMark("settings");
 
-  if (!InitializeHttpTransport()) {
+  if (NetworkRefusedWhenAsked() || !InitializeHttpTransport()) {
     MessageBoxW(nullptr, L"初始化网络失败", kProductTitle, MB_ICONERROR);
     return 0;
   }

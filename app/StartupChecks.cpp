@@ -9,10 +9,28 @@
 
 // --- Elevation ---
 
+const wchar_t kRelaunchMarker[] = L"/relaunched";
+
 ElevationOutcome ElevationCheck::Run() const {
   if (isAdministrator()) return ElevationOutcome::Continue;
   if (majorVersion() < 6) return ElevationOutcome::Continue;  // no elevation before Vista
+  // A relaunch that could not elevate would only start the same again.
+  if (isRelaunchedCopy && isRelaunchedCopy()) return ElevationOutcome::Continue;
   return relaunchElevated() ? ElevationOutcome::Relaunched : ElevationOutcome::Refused;
+}
+
+bool HasRelaunchMarker(const wchar_t* commandLine) {
+  if (commandLine == nullptr || commandLine[0] == L'\0') return false;
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+  if (arguments == nullptr) {
+    DebugTrace(L"start-up: the command line was not split (error %lu)", GetLastError());
+    return false;
+  }
+  bool found = false;
+  for (int i = 1; i < count && !found; ++i) found = _wcsicmp(arguments[i], kRelaunchMarker) == 0;
+  LocalFree(arguments);
+  return found;
 }
 
 namespace {
@@ -53,6 +71,7 @@ bool RelaunchElevated() {
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
   info.lpVerb = L"runas";
   info.lpFile = path;
+  info.lpParameters = kRelaunchMarker;
   // The elevated copy would otherwise start in the system folder.
   info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = SW_SHOWNORMAL;
@@ -67,7 +86,8 @@ bool RelaunchElevated() {
 }  // namespace
 
 ElevationCheck SystemElevationCheck() {
-  return ElevationCheck{IsAdministratorMember, WindowsMajorVersion, RelaunchElevated};
+  return ElevationCheck{IsAdministratorMember, WindowsMajorVersion, RelaunchElevated,
+                        [] { return HasRelaunchMarker(GetCommandLineW()); }};
 }
 
 // --- Start-up order ---

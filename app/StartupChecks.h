@@ -8,22 +8,35 @@
 
 // What the administrator check decides.
 enum class ElevationOutcome {
-  Continue,    // member of Administrators, or a Windows before 6: go on as we are
+  Continue,    // member of Administrators, a Windows before 6, or a relaunched copy: go on as we are
   Relaunched,  // an elevated copy was started: this process exits with code 0
   Refused,     // relaunch refused or failed: start-up ends (main returns 0)
 };
 
-// The check with its three questions put to the system injected, so the
-// decision can be tested without a real token or a consent prompt.
+// The check with its questions put to the system injected, so the decision
+// can be tested without a real token or a consent prompt. Where "runas"
+// cannot elevate (elevation switched off, a standard user) it starts a copy
+// that is no more elevated than we are: that copy, which carries the relaunch
+// marker, runs as it is instead of relaunching again.
 struct ElevationCheck {
   std::function<bool()> isAdministrator;     // membership of the built-in Administrators group
   std::function<DWORD()> majorVersion;       // Windows major version
-  std::function<bool()> relaunchElevated;    // "runas" on our own path; true when started
+  std::function<bool()> relaunchElevated;    // "runas" on our own path with the marker; true when started
+  std::function<bool()> isRelaunchedCopy;    // this process was started by such a relaunch
   ElevationOutcome Run() const;
 };
 
+// The one argument the program passes to itself: the relaunch marker. The
+// program reads no other argument.
+extern const wchar_t kRelaunchMarker[];
+
+// True when the command line (as GetCommandLineW gives it: the program, then
+// its arguments) has the relaunch marker as an argument of its own.
+bool HasRelaunchMarker(const wchar_t* commandLine);
+
 // The checks of this machine: token membership, the running Windows version,
-// and ShellExecuteExW "runas" with the program's folder as working folder.
+// ShellExecuteExW "runas" with the program's folder as working folder and the
+// marker as its parameters, and the marker on this process's command line.
 ElevationCheck SystemElevationCheck();
 
 // What the first steps of the start-up decide.

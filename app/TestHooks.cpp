@@ -193,6 +193,11 @@ void CrashWhenAsked() {
   }
 }
 
+bool NetworkRefusedWhenAsked() {
+  wchar_t value[8] = {};
+  return GetEnvironmentVariableW(L"QUILLORA_TEST_NO_NETWORK", value, 8) > 0 && value[0] == L'1';
+}
+
 void StartTestQueries() {
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = QueryWindowProc;

@@ -20,6 +20,10 @@ ServiceOverrides ReadTestServiceOverrides();
 // once the handler is installed.
 void CrashWhenAsked();
 
+// True when QUILLORA_TEST_NO_NETWORK is "1": the start-up then takes the
+// network library's set-up as failed, to exercise what follows.
+bool NetworkRefusedWhenAsked();
+
 // Opens the control query window (core/base/portable/ControlQuery.h) on the
 // UI thread: a test in another process asks it about any control of any
 // framework window of the program (modal windows included, since their loops

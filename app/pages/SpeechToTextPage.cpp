@@ -74,7 +74,8 @@ bool ShellExecuteOpen(HWND owner, const std::wstring& file, const std::wstring& 
 
 // --- Binding, notifications and reset ---
 
-SpeechToTextPage::SpeechToTextPage(PageHost& host) : Page(host), m_shellOpen(ShellExecuteOpen) {}
+SpeechToTextPage::SpeechToTextPage(PageHost& host)
+    : Page(host), m_shellOpen(ShellExecuteOpen) {}
 
 SpeechToTextPage::~SpeechToTextPage() { StopRecognitions(); }
 

@@ -9,16 +9,20 @@
 #include "core/base/AppMessages.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
+#include "core/base/TextConversion.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UserMessageRecorder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/AppWindowTesting.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
 #include "ui/controls/SliderUI.h"
 #include "ui/controls/TabLayoutUI.h"
+#include "ui/controls/menu/MenuWnd.h"
 #include "ui/controls/richedit/RichEditUI.h"
+#include "ui/window/WindowImplBase.h"
 #include "ui/window/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -507,6 +511,110 @@ TEST_F(MainWndTest, ALogoutThatCannotBeSavedSaysSoAndLeavesTheUserSignedIn) {
   EXPECT_EQ(state.CopyAccountRecord().loggedIn, 0);
   EXPECT_TRUE(driver->Find(L"btnLogin")->IsVisible());
   EXPECT_FALSE(driver->Find(L"loginSucessLayout")->IsVisible());
+}
+
+// The frame has no system caption: its title band drags the window, except
+// where a button, option or link text sits; below the band is client area.
+TEST_F(MainWndTest, TheTitleBandDragsTheWindowExceptOverItsButtons) {
+  driver->PumpFor(200);
+  const POINT title = driver->CentreOf(L"title");
+  const POINT menu = driver->CentreOf(L"btnMenu");
+  const POINT login = driver->CentreOf(L"btnLogin");
+  const struct {
+    const char* what;
+    POINT at;  // client coordinates
+    LRESULT expected;
+  } cases[] = {
+      {"the title label", title, HTCAPTION},
+      {"the band's last row", {title.x, 49}, HTCAPTION},
+      {"just below the band", {title.x, 50}, HTCLIENT},
+      {"the band between the title and the buttons", {(title.x + login.x) / 2, 25}, HTCAPTION},
+      {"the menu button", menu, HTCLIENT},
+      {"the login button", login, HTCLIENT},
+      {"the home page", {title.x, 300}, HTCLIENT},
+  };
+  for (const auto& c : cases) {
+    POINT screen = c.at;
+    ClientToScreen(window->GetHandle(), &screen);
+    EXPECT_EQ(SendMessageW(window->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), c.expected)
+        << c.what << " at " << c.at.x << "," << c.at.y;
+  }
+}
+
+// The main menu's items open their support pages in the browser.
+TEST_F(MainWndTest, TheMainMenusItemsOpenTheirPagesInTheBrowser) {
+  std::vector<std::wstring> opened;
+  window->SetBrowserOpener([&opened](const wchar_t* url) { opened.emplace_back(url); });
+  const struct {
+    const wchar_t* item;
+    const wchar_t* url;
+  } cases[] = {
+      {L"menuHelp", L"https://support.tavrin.example/help"},
+      {L"menuFeedback", L"https://support.tavrin.example/feedback"},
+      {L"menuQuestion", L"https://support.tavrin.example/faq"},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    ASSERT_TRUE(driver->Click(L"btnMenu"));
+    driver->PumpFor(300);
+    const std::vector<HWND> menus = testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd");
+    ASSERT_EQ(menus.size(), 1u) << WideToUtf8(c.item) << ": the menu did not open";
+    auto* menu = static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(menus[0], GWLP_USERDATA)));
+    ASSERT_NE(menu, nullptr);
+    WindowDriver menuDriver(menu->GetManager());
+    menuDriver.PumpFor(200);
+    if (c.item == cases[0].item) SaveWindowPng(L"main-window-menu.png", menus[0]);
+    menuDriver.HoverAt(menuDriver.CentreOf(c.item));
+    ASSERT_TRUE(menuDriver.Click(c.item)) << WideToUtf8(c.item);
+    driver->PumpFor(300);
+    EXPECT_EQ(opened, std::vector<std::wstring>{c.url}) << WideToUtf8(c.item);
+    EXPECT_TRUE(testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd").empty()) << "the menu stayed open";
+  }
+  // A click message whose item is none of the menu's opens nothing.
+  opened.clear();
+  CMenuWnd::SetClickedItemName(L"menuUnknown");
+  PostMessageW(window->GetHandle(), WM_APP_MENU_CLICK, 0, 0);
+  driver->PumpFor(200);
+  EXPECT_TRUE(opened.empty());
+}
+
+int g_skinFailures = 0;
+
+// A skin that cannot be built (the archive missing, or damaged) is said as
+// every skinned window says it, through the skin-failure handler, and the
+// program's start finds no window: none is left behind, nor the object.
+TEST(MainWndStart, ASkinThatCannotBeBuiltIsReportedAndNoWindowIsLeft) {
+  const struct {
+    const char* what;
+    const char* mainXml;  // null: no skin file at all
+  } cases[] = {
+      {"missing", nullptr},
+      {"damaged", "<Window size=\"900,600\"><VerticalLayout><Button name=\"x\""},
+  };
+  const auto previous = WindowImplBase::SetSkinLoadFailureHandler([](WindowImplBase* window) {
+    EXPECT_EQ(window, nullptr) << "the main window is not of the window base";
+    ++g_skinFailures;
+  });
+  for (const auto& c : cases) {
+    ScratchFolder skin{L"broken_skin"};
+    if (c.mainXml != nullptr) {
+      ASSERT_TRUE(ScratchFolder::WriteFileBytes(skin / L"MainWnd.xml", c.mainXml));
+    }
+    CWindowManagerUI::SetResourcePath(skin.path().c_str());
+    ScratchFolder folder;
+    ClientState state{folder.path()};
+    g_skinFailures = 0;
+    EXPECT_FALSE(CreateMainWindow(state)) << c.what;
+    EXPECT_EQ(g_skinFailures, 1) << c.what << ": nothing was said";
+    EXPECT_EQ(GetMainWindow(), nullptr) << c.what;
+    EXPECT_EQ(FindWindowW(L"_QuilloraMainWnd_", nullptr), nullptr) << c.what;
+    EXPECT_EQ(state.mainWindow.load(), nullptr) << c.what;
+  }
+  WindowImplBase::SetSkinLoadFailureHandler(previous);
+  CWindowManagerUI::SetResourcePath(apptest::SourceSkinFolder().c_str());
+  MSG msg;  // the failed window's last message ended the loop it would have had
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
 }
 
 TEST_F(MainWndTest, ActivateInstanceRestoresAMinimisedWindow) {

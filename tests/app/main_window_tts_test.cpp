@@ -23,6 +23,7 @@
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/controls/ButtonUI.h"
+#include "ui/controls/combo/ComboUI.h"
 #include "ui/controls/menu/MenuWnd.h"
 #include "ui/controls/richedit/RichEditUI.h"
 #include "ui/window/WindowManager.h"
@@ -148,6 +149,42 @@ class TtsPageTest : public ::testing::Test {
   std::vector<ShownMessage> Shown() {
     std::lock_guard<std::mutex> lock(g_shownLock);
     return g_shown;
+  }
+  ConvertJob& Job() { return *window->TextToSpeech().GetJob(); }
+  // The catalogue's voice list becomes eleven copies of one voice, the
+  // eleventh of which the page then uses.
+  void UseVoice(bool multiEmotion) {
+    VoiceCatalog& catalog = GetVoiceCatalog();
+    catalog.emotions = {{L"原声", L"neutral"}, {L"开心", L"happy"}, {L"悲伤", L"sad"}, {L"生气", L"angry"},
+                        {L"惊讶", L"surprise"}, {L"温柔", L"gentle"}, {L"严肃", L"serious"}, {L"害怕", L"fear"},
+                        {L"撒娇", L"coquetry"}, {L"平静", L"calm"}, {L"兴奋", L"excited"}, {L"低沉", L"low"}};
+    VoiceInfo voice;
+    voice.anchorName = L"晓澜";
+    voice.voiceType = 100510000;
+    voice.emotion = L"neutral";
+    voice.isEmotion = multiEmotion;
+    voice.avatar = L"anchor_xiaolan.png";
+    catalog.voices.assign(11, voice);
+    PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 3, 0);
+    PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+    driver->PumpFor(300);
+  }
+  // Clicks a pause item of the pause menu opened by hovering over its button.
+  bool ClickPauseItem(const wchar_t* item) {
+    driver->HoverAt(driver->CentreOf(L"btnInterval"));
+    driver->PumpFor(200);
+    if (VisibleMenus().size() != 1) return false;
+    auto* menu = static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(VisibleMenus()[0], GWLP_USERDATA)));
+    WindowDriver menuDriver(menu->GetManager());
+    menuDriver.PumpFor(200);
+    menuDriver.HoverAt(menuDriver.CentreOf(item));
+    const bool clicked = menuDriver.Click(item);
+    driver->PumpFor(300);
+    return clicked;
+  }
+  // Waits until the program's message windows seen number `count`.
+  bool WaitForWindows(size_t count, DWORD timeoutMs) {
+    return WaitUntil([&] { return g_windows.size() >= count; }, timeoutMs);
   }
   std::vector<HWND> Menus() { return testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd"); }
   std::vector<HWND> VisibleMenus() {
@@ -496,6 +533,256 @@ TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {
   TypeText(L"后");
   EXPECT_EQ(Text(L"editText2Vioce"), L"前<break time=\"1500ms\"/>后");
   EXPECT_FALSE(window->TextToSpeech().GetJob()->resultValid);
+}
+
+const char kTask[] = "/colud/tts/text2voiceTask.php";
+const wchar_t kTooManyPauses[] = L"插入间隔最大为10个";
+const wchar_t kConverted[] = L"恭喜您，转换成功！";
+
+std::wstring Paused(int marks) {
+  std::wstring text;
+  for (int i = 0; i < marks; ++i) text += L"字<break time=\"500ms\"/>";
+  return text + L"尾";
+}
+
+// Ten pause marks are the most a text may hold: the pause menu inserts none
+// beyond the tenth, and a conversion of more is refused before any request.
+TEST_F(TtsPageTest, TenPauseMarksAreTheMostATextHolds) {
+  const struct {
+    const char* what;
+    int marks;
+    bool byMenu;  // else 开始转换
+    bool refused;
+  } cases[] = {
+      {"the menu with nine marks", 9, true, false},
+      {"the menu with ten marks", 10, true, true},
+      {"converting ten marks", 10, false, false},
+      {"converting eleven marks", 11, false, true},
+  };
+  for (const auto& c : cases) {
+    SetText(L"editText2Vioce", Paused(c.marks).c_str());
+    driver->PumpFor(100);
+    g_windows.clear();
+    const int requests = instance.Count(kSynthesis) + instance.Count(kTask);
+    if (c.byMenu) {
+      auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
+      ASSERT_TRUE(driver->Click(L"editText2Vioce"));
+      editor->SetSel(-1, -1);
+      ASSERT_TRUE(ClickPauseItem(L"btnInterval3")) << c.what;
+      driver->PumpFor(500);
+      const std::wstring expected = c.refused ? Paused(c.marks) : Paused(c.marks) + L"<break time=\"1500ms\"/>";
+      EXPECT_EQ(Text(L"editText2Vioce"), expected) << c.what;
+      if (c.refused) {
+        ASSERT_TRUE(WaitForWindows(1, 3000)) << c.what << ": no refusal";
+        EXPECT_EQ(g_windows[0].text, kTooManyPauses) << c.what;
+      } else {
+        EXPECT_TRUE(g_windows.empty()) << c.what;
+      }
+      driver->HoverAt(POINT{5, 600});  // away from the button: a menu still open closes
+      driver->PumpFor(300);
+    } else {
+      ASSERT_TRUE(driver->Click(L"btnConvertText2Voice")) << c.what;
+      ASSERT_TRUE(WaitForWindows(1, 60000)) << c.what << ": neither refused nor converted";
+      EXPECT_EQ(g_windows[0].text, c.refused ? kTooManyPauses : kConverted) << c.what;
+      // Ten marks make a text long enough for the service's task.
+      EXPECT_EQ(instance.Count(kSynthesis) + instance.Count(kTask) > requests, !c.refused) << c.what;
+    }
+    EXPECT_TRUE(Shown().empty()) << c.what;
+  }
+}
+
+// Up to 150 characters go to the single request, longer texts to the
+// service's task; a multi-emotion voice speaks only the former and refuses
+// the latter before any request.
+TEST_F(TtsPageTest, AText150CharactersLongIsOneRequestALongerOneATaskWhichAMultiEmotionVoiceRefuses) {
+  const struct {
+    bool multiEmotion;
+    size_t characters;
+    const char* path;  // the request it makes; null: refused
+  } cases[] = {
+      {false, 150, kSynthesis},
+      {false, 151, kTask},
+      {true, 150, kSynthesis},
+      {true, 151, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.characters) + (c.multiEmotion ? " with a multi-emotion voice" : "");
+    UseVoice(c.multiEmotion);
+    SetText(L"editText2Vioce", std::wstring(c.characters, L'说').c_str());
+    driver->PumpFor(100);
+    g_windows.clear();
+    const int single = instance.Count(kSynthesis);
+    const int task = instance.Count(kTask);
+    ASSERT_TRUE(driver->Click(L"btnConvertText2Voice")) << what;
+    ASSERT_TRUE(WaitForWindows(1, 60000)) << what << ": neither refused nor converted";
+    if (c.path == nullptr) {
+      EXPECT_EQ(g_windows[0].text,
+                L"抱歉，多情绪主播只支持150字内文本转换！请点击“更换主播”按钮选择“非多情绪”主播")
+          << what;
+    } else {
+      EXPECT_EQ(g_windows[0].text, kConverted) << what;
+    }
+    EXPECT_EQ(instance.Count(kSynthesis) - single, c.path == kSynthesis ? 1 : 0) << what;
+    EXPECT_EQ(instance.Count(kTask) - task > 0, c.path == kTask) << what;
+    EXPECT_TRUE(Shown().empty()) << what;
+  }
+  EXPECT_EQ(testfiles::ListFiles(output.path()).size(), 3u);
+}
+
+// Without background music the lead and tail buttons only say so; with it
+// each delay moves by a second within 0..10, and both labels say the value.
+TEST_F(TtsPageTest, DelaysNeedMusicAndStayWithinZeroToTenSeconds) {
+  ASSERT_TRUE(Job().bgmSourcePath.empty());
+  for (const wchar_t* button : {L"btnTextPlus", L"btnTextMinus", L"btnBgmPlus", L"btnBgmMinus"}) {
+    g_windows.clear();
+    ASSERT_TRUE(driver->Click(button));
+    ASSERT_TRUE(WaitForWindows(1, 3000)) << WideToUtf8(button) << ": nothing said";
+    EXPECT_EQ(g_windows[0].text, L"请先设置背景音乐！") << WideToUtf8(button);
+    EXPECT_EQ(Job().bgmLeadSeconds, 0);
+    EXPECT_EQ(Job().bgmTailSeconds, 0);
+    EXPECT_EQ(Text(L"lblText"), L"0秒");
+    EXPECT_EQ(Text(L"lblBgm"), L"0秒");
+  }
+
+  Job().bgmSourcePath = folder.path() + L"music.mp3";  // a chosen music, as 选择 leaves it
+  const struct {
+    const wchar_t* button;
+    int presses;
+    int lead, tail;
+  } steps[] = {
+      {L"btnTextPlus", 3, 3, 0}, {L"btnTextPlus", 9, 10, 0}, {L"btnTextMinus", 4, 6, 0},
+      {L"btnBgmMinus", 2, 6, 0}, {L"btnBgmPlus", 12, 6, 10}, {L"btnTextMinus", 8, 0, 10},
+      {L"btnBgmMinus", 1, 0, 9},
+  };
+  g_windows.clear();
+  for (const auto& step : steps) {
+    for (int i = 0; i < step.presses; ++i) ASSERT_TRUE(driver->Click(step.button));
+    driver->PumpFor(100);
+    const std::string what = WideToUtf8(step.button) + " x" + std::to_string(step.presses);
+    EXPECT_EQ(Job().bgmLeadSeconds, step.lead) << what;
+    EXPECT_EQ(Job().bgmTailSeconds, step.tail) << what;
+    const std::wstring lead = std::to_wstring(step.lead);
+    const std::wstring tail = std::to_wstring(step.tail);
+    EXPECT_EQ(Text(L"lblText"), lead + L"秒") << what;
+    EXPECT_EQ(Text(L"lblText1"), L"背景音乐播报  <c #5b7af2>" + lead + L"<c> <c #999999>秒后，开始播报文本<c>") << what;
+    EXPECT_EQ(Text(L"lblBgm"), tail + L"秒") << what;
+    EXPECT_EQ(Text(L"lblBgm1"), L"文本播报结束后， <c #5b7af2>" + tail + L"<c> <c #999999>秒后背景音乐停止<c>") << what;
+  }
+  EXPECT_TRUE(g_windows.empty()) << "a delay with music was refused";
+  SaveWindowPng(L"tts-page-delays.png", window->GetHandle());
+}
+
+// The emotion strip scrolls by one 40-pixel step per arrow, from its start
+// to 160 pixels in, and never past either end.
+TEST_F(TtsPageTest, TheEmotionStripScrollsBetweenItsEnds) {
+  UseVoice(true);
+  ASSERT_TRUE(Visible(L"hLayoutEmotion"));
+  const struct {
+    const wchar_t* arrow;
+    int presses;
+    int offset;  // the strip's left padding after them
+  } steps[] = {
+      {L"btnLeftEmotion", 2, 0},  {L"btnRightEmotion", 1, -40}, {L"btnRightEmotion", 3, -160},
+      {L"btnRightEmotion", 3, -160}, {L"btnLeftEmotion", 1, -120}, {L"btnLeftEmotion", 5, 0},
+  };
+  for (const auto& step : steps) {
+    for (int i = 0; i < step.presses; ++i) ASSERT_TRUE(driver->Click(step.arrow));
+    driver->PumpFor(100);
+    EXPECT_EQ(driver->Find(L"hLayoutMainEmotion")->GetPadding().left, step.offset)
+        << WideToUtf8(step.arrow) << " x" << step.presses;
+  }
+  // A new voice starts the strip at its start again.
+  ASSERT_TRUE(driver->Click(L"btnRightEmotion"));
+  UseVoice(true);
+  EXPECT_EQ(driver->Find(L"hLayoutMainEmotion")->GetPadding().left, 0);
+}
+
+// The voice-type combo gives the job its voice: the four named voices have
+// their own numbers wherever they are listed, every other item 101000 plus
+// its place in the list.
+TEST_F(TtsPageTest, TheVoiceTypeCombosItemsMapToTheirVoices) {
+  auto* combo = static_cast<CComboUI*>(driver->Find(L"anchorTypeCombo")->GetInterface(L"Combo"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->GetCount(), 39);
+  // The skin keeps the combo out of sight (the voice picker took its place);
+  // shown, its items can be chosen.
+  combo->SetVisible(true);
+  driver->PumpFor(100);
+  const struct {
+    int index;
+    const wchar_t* relabel;  // null: the skin's text
+    int voiceType;
+  } cases[] = {
+      {1, nullptr, 101001},
+      {0, nullptr, 100510000},  // 智逍遥，阅读男声
+      {35, nullptr, 101035},
+      {36, nullptr, 101040},    // 智川，四川女声
+      {37, nullptr, 101050},    // WeJack，英文男声
+      {38, nullptr, 101051},    // WeRose，英文女声
+      {5, L"WeJack，英文男声", 101050},
+      {8, L"智逍遥，阅读男声", 100510000},
+  };
+  for (const auto& c : cases) {
+    if (c.relabel != nullptr) combo->GetItemAt(c.index)->SetText(c.relabel);
+    Job().voiceType = 0;
+    Job().resultValid = true;
+    ASSERT_TRUE(combo->SelectItem(c.index, false, true)) << c.index;
+    driver->PumpFor(50);
+    EXPECT_EQ(Job().voiceType, c.voiceType) << c.index;
+    EXPECT_FALSE(Job().resultValid) << c.index << ": a listen test would replay the old voice";
+  }
+}
+
+// An empty editor is said to be empty, by both the listen test and the
+// conversion, and sends nothing.
+TEST_F(TtsPageTest, AnEmptyTextIsRefusedByTheListenTestAndTheConversion) {
+  for (const wchar_t* button : {L"btnPlayVoice", L"btnConvertText2Voice"}) {
+    SetText(L"editText2Vioce", L"");
+    g_windows.clear();
+    ASSERT_TRUE(driver->Click(button));
+    ASSERT_TRUE(WaitForWindows(1, 3000)) << WideToUtf8(button) << ": nothing said";
+    EXPECT_EQ(g_windows[0].text, L"转换内容不能为空！") << WideToUtf8(button);
+    driver->PumpFor(300);
+    EXPECT_TRUE(Visible(L"btnPlayVoice")) << WideToUtf8(button);
+    EXPECT_FALSE(Visible(L"playVoiceGif")) << WideToUtf8(button);
+    EXPECT_TRUE(Visible(L"btnConvertText2Voice")) << WideToUtf8(button);
+    EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos) << WideToUtf8(button);
+  }
+  EXPECT_EQ(instance.Count(kSynthesis), 0);
+  EXPECT_EQ(instance.Count(kTask), 0);
+}
+
+// A listen test whose audio file cannot be opened plays nothing and gives
+// its button back at once, without a new request or a message.
+TEST_F(TtsPageTest, AListenTestWhoseFileCannotBeOpenedPlaysNothingAndEndsAtOnce) {
+  TypeText(L"这是一段试听的文字，播放两秒左右。");
+  ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+  ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the first listen test did not play";
+  ASSERT_TRUE(WaitUntil([&] { return !Playing(); }, 30000)) << "the first listen test did not end";
+  driver->PumpFor(300);
+  const std::wstring audio = Job().tempFolder + Job().resultName;
+  ASSERT_TRUE(testfiles::Exists(audio));
+  const struct {
+    const char* what;
+    bool remove;  // else overwritten with bytes that are no audio
+  } cases[] = {{"a file that is no audio", false}, {"a missing file", true}};
+  for (const auto& c : cases) {
+    if (c.remove) {
+      ASSERT_TRUE(DeleteFileW(audio.c_str())) << c.what;
+    } else {
+      ASSERT_TRUE(testfiles::WriteFileBytes(audio, "this is not audio")) << c.what;
+    }
+    // The text is unchanged: the click plays the file made before.
+    ASSERT_TRUE(driver->Click(L"btnPlayVoice")) << c.what;
+    EXPECT_TRUE(WaitUntil([&] { return !Playing(); }, 3000)) << c.what << ": the listen test did not end";
+    driver->PumpFor(300);
+    EXPECT_TRUE(Visible(L"btnPlayVoice")) << c.what;
+    EXPECT_FALSE(Visible(L"playVoiceGif")) << c.what;
+    EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos) << c.what;
+  }
+  EXPECT_EQ(instance.Count(kSynthesis), 1);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(g_windows.empty());
 }
 
 // Types key by key, letting the window paint after each, as it does between

@@ -5,6 +5,8 @@
 #include "core/base/AppMessages.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/MessageWindow.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ControlUI.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Trellis;
 using testshots::SaveWindowPng;
@@ -138,6 +141,92 @@ TEST_F(MessageWndTest, ConvertOkWindowOffersTheResultAndCloses) {
   driver.PumpFor(300);
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_EQ(deleted, 1);
+}
+
+// The system message box a click opens, answered from inside its modal loop.
+struct SystemBoxSeen {
+  bool seen = false;
+  std::wstring caption;
+  std::wstring text;
+};
+SystemBoxSeen g_systemBox;
+
+void CALLBACK AnswerSystemBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  for (HWND box : testprograms::WindowsOf(GetCurrentProcessId(), L"#32770")) {
+    if (!IsWindowVisible(box)) continue;
+    KillTimer(nullptr, timer);
+    g_systemBox.seen = true;
+    wchar_t caption[64] = {};
+    GetWindowTextW(box, caption, 64);
+    g_systemBox.caption = caption;
+    g_systemBox.text = testprograms::MessageBoxTextOf(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return;
+  }
+}
+
+// The convert-ok window's two buttons hand the result to the shell and close
+// the window; only a file the shell cannot open is complained about.
+TEST_F(MessageWndTest, TheResultButtonsOpenTheFileOrShowItInItsFolder) {
+  ScratchFolder folder{L"convert_ok"};
+  ConvertJob job;
+  job.outputPath = folder.path() + L"输出 a,b\\1733800000_1.mp3";  // not there: the shell cannot open it
+  const std::wstring selectIt = L"/select,\"" + job.outputPath + L"\"";
+  enum class Shell { kOpens, kFails, kSystem };
+  const struct {
+    const char* what;
+    const wchar_t* button;
+    Shell shell;
+    const wchar_t* file;  // what the shell is given (null: not recorded)
+    const std::wstring* parameters;
+    int show;
+    const wchar_t* complaint;  // null: nothing is said
+  } cases[] = {
+      {"open the file", L"btnOpenFile", Shell::kOpens, job.outputPath.c_str(), nullptr, SW_SHOWNORMAL, nullptr},
+      {"show it in its folder", L"btnOpenPath", Shell::kOpens, L"explorer.exe", &selectIt, SW_SHOWDEFAULT, nullptr},
+      {"the file cannot be opened", L"btnOpenFile", Shell::kFails, job.outputPath.c_str(), nullptr, SW_SHOWNORMAL,
+       L"打开失败，文件不可用"},
+      {"the folder cannot be shown", L"btnOpenPath", Shell::kFails, L"explorer.exe", &selectIt, SW_SHOWDEFAULT, nullptr},
+      {"the system's shell and a missing file", L"btnOpenFile", Shell::kSystem, nullptr, nullptr, 0,
+       L"打开失败，文件不可用"},
+  };
+  int opened = 0;
+  for (const auto& c : cases) {
+    CountedMessageWnd* box = Open(L"恭喜您，转换成功！", false, &job);
+    ASSERT_NE(box, nullptr) << c.what;
+    const HWND handle = box->GetHandle();
+    struct Call {
+      std::wstring file, parameters;
+      int show;
+    };
+    std::vector<Call> calls;
+    if (c.shell != Shell::kSystem) {
+      box->SetShellOpen([&calls, &c](const std::wstring& file, const std::wstring& parameters, int show) {
+        calls.push_back({file, parameters, show});
+        return c.shell == Shell::kOpens;
+      });
+    }
+    WindowDriver driver(box->GetPaintManager());
+    driver.PumpFor(200);
+    g_systemBox = SystemBoxSeen();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, AnswerSystemBox);
+    ASSERT_TRUE(driver.Click(c.button)) << c.what;
+    driver.PumpFor(500);
+    KillTimer(nullptr, timer);
+    if (c.shell != Shell::kSystem) {
+      ASSERT_EQ(calls.size(), 1u) << c.what;
+      EXPECT_EQ(calls[0].file, c.file) << c.what;
+      EXPECT_EQ(calls[0].parameters, c.parameters != nullptr ? *c.parameters : std::wstring()) << c.what;
+      EXPECT_EQ(calls[0].show, c.show) << c.what;
+    }
+    EXPECT_EQ(g_systemBox.seen, c.complaint != nullptr) << c.what;
+    if (c.complaint != nullptr) {
+      EXPECT_EQ(g_systemBox.text, c.complaint) << c.what;
+      EXPECT_EQ(g_systemBox.caption, L"提示") << c.what;
+    }
+    EXPECT_FALSE(IsWindow(handle)) << c.what << ": the window stayed";
+    EXPECT_EQ(deleted, ++opened) << c.what;
+  }
 }
 
 TEST(ExplorerSelect, PathIsQuotedAsOneArgument) {

@@ -137,6 +137,84 @@ TEST(QuilloraProgram, OnlyTheTestVariantAnswersControlQueriesAndCrashesOnRequest
   EXPECT_LT(GetTickCount64() - before, 2000u);
 }
 
+// A failed set-up of the network library is said in a system message box
+// with the product's title, and the program then ends without a window.
+TEST(QuilloraProgram, ANetworkLibraryThatWillNotStartIsSaidAndTheProgramEnds) {
+  testprograms::ProgramStart start;
+  start.environment = {{L"QUILLORA_TEST_NO_NETWORK", L"1"}};
+  Program program;
+  ASSERT_TRUE(program.Start(start));
+  HWND box = testprograms::WaitForWindow(program.pid(), L"#32770", 30000);
+  ASSERT_NE(box, nullptr) << "nothing was said";
+  PumpFor(300);
+  RECT area;
+  GetWindowRect(box, &area);
+  testshots::SaveScreenAreaPng(L"program-network-failed.png", area);
+  wchar_t caption[64] = {};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_STREQ(caption, kProductTitle);
+  EXPECT_EQ(testprograms::MessageBoxTextOf(box), L"初始化网络失败");
+  EXPECT_TRUE(MainWindowsOf(program.pid()).empty());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+}
+
+// The settings file beside the program, put back as it was after the test.
+class KeptSettingsFile {
+ public:
+  KeptSettingsFile() : m_path(BinFolder() + L"quillora.ini") { m_had = ReadFileBytes(m_path, &m_bytes); }
+  ~KeptSettingsFile() {
+    RemoveDirectoryW(m_path.c_str());
+    if (m_had) {
+      WriteFileBytes(m_path, m_bytes);
+    } else {
+      DeleteFileW(m_path.c_str());
+    }
+  }
+  const std::wstring& path() const { return m_path; }
+
+ private:
+  std::wstring m_path;
+  std::string m_bytes;
+  bool m_had = false;
+};
+
+// A settings file that cannot be read as settings (bytes that are none, a
+// folder in its place) leaves the program on its defaults: it starts, and
+// keeps in a damaged file what it writes there.
+TEST(QuilloraProgram, ASettingsFileThatCannotBeReadLeavesTheProgramOnItsDefaults) {
+  KeptSettingsFile settings;
+  const char head[] = "\x01\x00[soft\x01]\r\nDriveUrlW2V=";
+  const std::string garbage = std::string(head, sizeof(head) - 1) + std::string(70000, '\x7F') + "\r\n";
+  for (bool folder : {false, true}) {
+    const char* what = folder ? "a folder" : "bytes that are no settings";
+    DeleteFileW(settings.path().c_str());
+    RemoveDirectoryW(settings.path().c_str());
+    if (folder) {
+      ASSERT_TRUE(CreateDirectoryW(settings.path().c_str(), nullptr)) << what;
+    } else {
+      ASSERT_TRUE(WriteFileBytes(settings.path(), garbage)) << what;
+    }
+    Program program;
+    ASSERT_TRUE(program.Start(testprograms::ProgramStart())) << what;
+    HWND window = WaitForMainWindow(program.pid(), 30000);
+    ASSERT_NE(window, nullptr) << what << ": the program did not start";
+    PumpFor(1000);
+    EXPECT_EQ(program.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << what;
+    if (!folder) EXPECT_TRUE(SaveWindowPng(L"main-window-damaged-settings.png", window));
+    CloseProgram(window, program);
+    if (folder) {
+      const DWORD attributes = GetFileAttributesW(settings.path().c_str());
+      EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) << what;
+    } else {
+      // The keys the program keeps there are readable for the next start.
+      wchar_t kept[64] = {};
+      GetPrivateProfileStringW(L"config", L"uuid", L"", kept, 64, settings.path().c_str());
+      EXPECT_NE(kept[0], L'\0') << what << ": the device identifier was not kept";
+    }
+  }
+}
+
 TEST(QuilloraProgram, CrashWritesADumpBesideTheProgramAndStartsTheReporter) {
   const std::wstring bin = BinFolder();
   const std::wstring log = bin + L"crash\\crashes.log";

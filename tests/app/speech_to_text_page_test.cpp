@@ -9,12 +9,14 @@
 #include "app/MainWnd.h"
 #include "app/stt/Voice2TextListItemUI.h"
 #include "core/base/AppMessages.h"
+#include "core/base/TextConversion.h"
 #include "core/base/UserMessage.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
 #include "core/stt/Voice2TextMessages.h"
 #include "core/transport/HttpClient.h"
 #include "tests/support/AppWindowTesting.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
@@ -461,6 +463,78 @@ TEST_F(SpeechToTextPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   ASSERT_TRUE(PumpUntil([&] { return page().RunningCount() == 0; }));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].outputFolder, first);
+}
+
+// Closing the window stops running recognitions by their stop token and by
+// aborting their transfers, within a bounded wait; waiting rows never start.
+// Clicks `button`, whose handler asks for a folder, and answers with
+// `folder` (empty: the dialog was cancelled).
+void ClickAndChooseFolder(SpeechToTextPage& page, WindowDriver& driver, const wchar_t* button,
+                          const std::wstring& folder) {
+  int asked = 0;
+  page.SetFolderChooser([&](HWND) {
+    ++asked;
+    return folder;
+  });
+  ASSERT_TRUE(driver.Click(button)) << WideToUtf8(button);
+  driver.PumpFor(300);
+  EXPECT_EQ(asked, 1) << WideToUtf8(button) << ": no folder was asked for";
+}
+
+// 添加文件夹 adds a row for each audio file right in the chosen folder: not
+// the other files, not the sub-folders or what lies in them; cancelling adds
+// nothing.
+TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
+  const std::wstring chosen = folder.Subfolder(L"会议 录音");
+  for (const wchar_t* name : {L"a.mp3", L"b.WAV", L"c.m4a", L"notes.txt", L"d.mp3.txt"})
+    ASSERT_TRUE(testfiles::WriteFileBytes(chosen + name, "x"));
+  const std::wstring inner = chosen + L"inner.mp3\\";
+  ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
+  ASSERT_TRUE(testfiles::WriteFileBytes(inner + L"e.mp3", "x"));
+
+  ClickAndChooseFolder(page(), *driver, L"btnAddDir", std::wstring());  // cancelled
+  EXPECT_TRUE(page().Rows().empty());
+
+  ClickAndChooseFolder(page(), *driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
+  std::vector<std::wstring> rows;
+  for (Voice2TextJob* job : page().Rows()) rows.push_back(job->sourcePath);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::wstring>{chosen + L"a.mp3", chosen + L"b.WAV", chosen + L"c.m4a"}));
+  EXPECT_TRUE(RowShows(0, L"btnSingleVocie2Text"));
+  SaveWindowPng(L"stt-page-folder-added.png", window->GetHandle());
+
+  // The same folder again adds no second row of a file.
+  ClickAndChooseFolder(page(), *driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));
+  EXPECT_EQ(page().Rows().size(), 3u);
+}
+
+// 更改目录 picks where transcripts go: the path box shows the folder, the
+// settings keep it (with its separator) for the next start, and the next
+// row started writes into it. Cancelling keeps what was there.
+TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
+  std::vector<RecognitionSettings> seen;
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+    seen.push_back(settings);
+    return kV2tDone;
+  });
+  const std::wstring shownBefore = driver->Find(L"savePathEdit")->GetText().GetText();
+  ClickAndChooseFolder(page(), *driver, L"btnChangeVoicePath", std::wstring());  // cancelled
+  EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), shownBefore);
+
+  const std::wstring chosen = folder.Subfolder(L"转写 结果");
+  const std::wstring withoutSeparator = chosen.substr(0, chosen.size() - 1);
+  ClickAndChooseFolder(page(), *driver, L"btnChangeVoicePath", withoutSeparator);
+  EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), withoutSeparator);
+  EXPECT_EQ(state.driveUrlV2W, withoutSeparator);
+  wchar_t kept[MAX_PATH] = {};
+  GetPrivateProfileStringW(L"soft", L"DriveUrlV2W", L"", kept, MAX_PATH, state.iniPath.c_str());
+  EXPECT_EQ(std::wstring(kept), chosen);
+
+  Drop(Files({L"a.mp3"}));
+  ClickRow(0, L"btnSingleVocie2Text");
+  ASSERT_TRUE(PumpUntil([&] { return page().RunningCount() == 0; }));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].outputFolder, chosen);
 }
 
 // Closing the window stops running recognitions by their stop token and by

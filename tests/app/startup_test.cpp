@@ -17,27 +17,76 @@ TEST(ElevationCheck, DecidesByMembershipVersionAndRelaunch) {
     bool member;
     DWORD major;
     bool relaunchStarts;
+    bool relaunchedCopy;
     ElevationOutcome expected;
     bool asksForRelaunch;
   };
   const Case cases[] = {
-      {true, 5, true, ElevationOutcome::Continue, false},     // administrator on XP
-      {true, 6, true, ElevationOutcome::Continue, false},     // administrator on Vista and later
-      {true, 10, false, ElevationOutcome::Continue, false},
-      {false, 5, true, ElevationOutcome::Continue, false},    // XP has no elevation: go on unelevated
-      {false, 6, true, ElevationOutcome::Relaunched, true},   // Vista: relaunch elevated, this one exits
-      {false, 10, true, ElevationOutcome::Relaunched, true},
-      {false, 6, false, ElevationOutcome::Refused, true},     // relaunch refused or failed: end quietly
+      {true, 5, true, false, ElevationOutcome::Continue, false},     // administrator on XP
+      {true, 6, true, false, ElevationOutcome::Continue, false},     // administrator on Vista and later
+      {true, 10, false, false, ElevationOutcome::Continue, false},
+      {false, 5, true, false, ElevationOutcome::Continue, false},    // XP has no elevation: go on unelevated
+      {false, 6, true, false, ElevationOutcome::Relaunched, true},   // Vista: relaunch elevated, this one exits
+      {false, 10, true, false, ElevationOutcome::Relaunched, true},
+      {false, 6, false, false, ElevationOutcome::Refused, true},     // relaunch refused or failed: end quietly
+      {false, 10, true, true, ElevationOutcome::Continue, false},    // a relaunch that could not elevate: as it is
+      {true, 10, true, true, ElevationOutcome::Continue, false},     // a relaunch that did elevate
   };
   for (const Case& c : cases) {
     bool asked = false;
-    ElevationCheck check{[&] { return c.member; }, [&] { return c.major; }, [&] {
+    ElevationCheck check{[&] { return c.member; }, [&] { return c.major; },
+                         [&] {
                            asked = true;
                            return c.relaunchStarts;
-                         }};
-    EXPECT_EQ(check.Run(), c.expected) << c.member << " " << c.major << " " << c.relaunchStarts;
+                         },
+                         [&] { return c.relaunchedCopy; }};
+    EXPECT_EQ(check.Run(), c.expected) << c.member << " " << c.major << " " << c.relaunchStarts << " "
+                                       << c.relaunchedCopy;
     EXPECT_EQ(asked, c.asksForRelaunch) << c.member << " " << c.major;
   }
+}
+
+// Where "runas" cannot elevate (elevation off, a standard user), the copy it
+// starts is as unelevated as the first: that copy runs as it is. The copies'
+// command lines are the ones the relaunch gives them: the program's quoted
+// path, then its parameters.
+TEST(ElevationCheck, ACopyTheRelaunchCouldNotElevateRunsAsItIs) {
+  const std::wstring program = L"\"C:\\Program Files\\Tavrin\\Quillora.exe\"";
+  std::wstring commandLine = program;  // started by the user
+  int relaunches = 0;
+  ElevationOutcome outcome = ElevationOutcome::Relaunched;
+  for (int copy = 0; copy < 5 && outcome == ElevationOutcome::Relaunched; ++copy) {
+    ElevationCheck check{[] { return false; }, [] { return DWORD{10}; },
+                         [&] {
+                           ++relaunches;
+                           return true;  // started, but no more elevated
+                         },
+                         [&] { return HasRelaunchMarker(commandLine.c_str()); }};
+    outcome = check.Run();
+    commandLine = program + L" " + kRelaunchMarker;
+  }
+  EXPECT_EQ(outcome, ElevationOutcome::Continue);
+  EXPECT_EQ(relaunches, 1) << "every copy relaunched another";
+}
+
+TEST(ElevationCheck, OnlyTheMarkerAsAnArgumentOfItsOwnMarksARelaunchedCopy) {
+  const struct {
+    const wchar_t* commandLine;
+    bool marked;
+  } cases[] = {
+      {L"\"C:\\Tavrin\\Quillora.exe\"", false},
+      {L"\"C:\\Tavrin\\Quillora.exe\" /relaunched", true},
+      {L"C:\\Tavrin\\Quillora.exe /relaunched", true},
+      {L"\"C:\\Tavrin\\Quillora.exe\" \"/relaunched\"", true},
+      {L"\"C:\\relaunched\\/relaunched\\Quillora.exe\"", false},  // the program's own path
+      {L"\"C:\\Tavrin\\Quillora.exe\" /relaunchedx", false},
+      {L"\"C:\\Tavrin\\Quillora.exe\" \"a /relaunched\"", false},
+      {L"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasRelaunchMarker(c.commandLine), c.marked) << testing::PrintToString(std::wstring(c.commandLine));
+  }
+  EXPECT_FALSE(HasRelaunchMarker(nullptr));
 }
 
 // A second start wakes the running instance only after the elevation check:
@@ -94,7 +143,8 @@ TEST(StartupSteps, LookForTheInstanceThenElevateThenWakeIt) {
                        [&] {
                          step("relaunch");
                          return c.relaunchStarts;
-                       }},
+                       },
+                       [] { return false; }},  // started by the user
         [&](HWND window) {
           step("wake");
           woken = window;

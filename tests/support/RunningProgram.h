@@ -227,4 +227,20 @@ inline HWND WaitForWindow(DWORD pid, const wchar_t* windowClass, DWORD timeoutMs
   }
 }
 
+// The words of a system message box: the text of its static control that
+// holds any (the icon's static holds none).
+inline BOOL CALLBACK ReadMessageBoxStatic(HWND child, LPARAM parameter) {
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  wchar_t text[512] = {};
+  GetWindowTextW(child, text, 512);
+  if (_wcsicmp(name, L"Static") == 0 && text[0] != 0) *reinterpret_cast<std::wstring*>(parameter) = text;
+  return TRUE;
+}
+inline std::wstring MessageBoxTextOf(HWND box) {
+  std::wstring text;
+  EnumChildWindows(box, ReadMessageBoxStatic, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
 }  // namespace testprograms

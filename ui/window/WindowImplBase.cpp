@@ -78,6 +78,8 @@ WindowImplBase::SkinLoadFailureHandler WindowImplBase::SetSkinLoadFailureHandler
   return previous;
 }
 
+void WindowImplBase::ReportSkinLoadFailure(WindowImplBase* window) { skinLoadFailureHandler(window); }
+
 // --- Message routing ---
 
 const UIChar* WindowImplBase::GetSuperClassName() const { return nullptr; }
@@ -167,7 +169,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
                          : builder.CreateFromSource(UIResourceRef(skinFile.GetText()), nullptr, this, &m_pm);
   if (root == nullptr) {
     DebugTrace(L"WindowImplBase: cannot load the skin %ls", skinFile.GetText());
-    skinLoadFailureHandler(this);
+    ReportSkinLoadFailure(this);
     return -1;  // the handler returned (a test's): the window is not made
   }
   m_pm.AttachRootControl(root);

@@ -47,6 +47,9 @@ class WindowImplBase : public CWindowWnd,
   using SkinLoadFailureHandler = void (*)(WindowImplBase* window);
   // Installs the handler (null: the default); returns the one it replaces.
   static SkinLoadFailureHandler SetSkinLoadFailureHandler(SkinLoadFailureHandler handler);
+  // Runs the installed handler for a window whose skin could not be built;
+  // `window` is null for a skinned window of another base.
+  static void ReportSkinLoadFailure(WindowImplBase* window);
 
   WindowImplBase() = default;
   ~WindowImplBase() override = default;

@@ -32,14 +32,22 @@ WORD CurrentKeyState() {
   return state;
 }
 
-int CWindowManagerUI::GetManagerCount() { return GetProcessState().managers.GetSize(); }
+int CWindowManagerUI::GetManagerCount() {
+  UIProcessState& process = GetProcessState();
+  std::lock_guard<std::mutex> guard(process.lock);
+  return process.managers.GetSize();
+}
 
 CWindowManagerUI* CWindowManagerUI::GetManagerAt(int index) {
-  return static_cast<CWindowManagerUI*>(GetProcessState().managers.GetAt(index));
+  UIProcessState& process = GetProcessState();
+  std::lock_guard<std::mutex> guard(process.lock);
+  return static_cast<CWindowManagerUI*>(process.managers.GetAt(index));
 }
 
 void CWindowManagerUI::EnsureProcessDefaults() {
   UIProcessState& process = GetProcessState();
+  // A second thread's first manager waits until the defaults are all made.
+  std::lock_guard<std::mutex> guard(process.lock);
   if (process.defaultsReady) return;
   process.defaultsReady = true;
   process.showDirtyPen.Reset(::CreatePen(PS_SOLID, 1, RGB(220, 0, 0)));
@@ -135,9 +143,10 @@ CWindowManagerUI::~CWindowManagerUI() {
   m_hbmpOffscreen.Reset();
   m_hbmpBackground.Reset();
   m_hDcPaint.Reset();
-  CUIPtrArray& managers = GetProcessState().managers;
-  const int index = managers.Find(this);
-  if (index >= 0) managers.Remove(index);
+  UIProcessState& process = GetProcessState();
+  std::lock_guard<std::mutex> guard(process.lock);
+  const int index = process.managers.Find(this);
+  if (index >= 0) process.managers.Remove(index);
 }
 
 // --- Binding and tree ---
@@ -154,8 +163,9 @@ void CWindowManagerUI::InitForWindow(HWND hWnd, const UIChar* name) {
   if (m_hWndPaint != hWnd) {
     m_hWndPaint = hWnd;
     m_hDcPaint = WindowDC(hWnd);
-    CUIPtrArray& managers = GetProcessState().managers;
-    if (managers.Find(this) < 0) managers.Add(this);
+    UIProcessState& process = GetProcessState();
+    std::lock_guard<std::mutex> guard(process.lock);
+    if (process.managers.Find(this) < 0) process.managers.Add(this);
   }
 }
 

@@ -571,29 +571,41 @@ bool CWindowManagerUI::TranslateAccelerator(MSG* message) {
 bool CWindowManagerUI::TranslateMessage(const MSG* message) {
   if (message == nullptr) return false;
   MSG copy = *message;
-  const CUIPtrArray& managers = GetProcessState().managers;
+  UIProcessState& process = GetProcessState();
   const bool child = (::GetWindowLongW(message->hwnd, GWL_STYLE) & WS_CHILD) != 0;
   if (child) {
-    for (int i = managers.GetSize() - 1; i >= 0; --i) {
-      auto* manager = static_cast<CWindowManagerUI*>(managers.GetAt(i));
-      for (HWND walk = ::GetParent(message->hwnd); walk != nullptr; walk = ::GetParent(walk)) {
-        if (manager->m_hWndPaint != walk && manager->m_hWndPaint != message->hwnd) continue;
-        if (manager->TranslateAccelerator(&copy)) return true;
-        LRESULT ignored = 0;
-        manager->PreMessageHandler(message->message, message->wParam, message->lParam, ignored);
-        break;  // once per manager: a Tab must not step twice
+    for (int i = GetManagerCount() - 1; i >= 0; --i) {
+      // Matched under the lock (other threads bind and let go of theirs);
+      // the match is this message's window or an owner of it, whose manager
+      // only this thread lets go.
+      CWindowManagerUI* manager = nullptr;
+      {
+        std::lock_guard<std::mutex> guard(process.lock);
+        if (i >= process.managers.GetSize()) continue;
+        auto* candidate = static_cast<CWindowManagerUI*>(process.managers.GetAt(i));
+        for (HWND walk = ::GetParent(message->hwnd); walk != nullptr && manager == nullptr; walk = ::GetParent(walk)) {
+          if (candidate->m_hWndPaint == walk || candidate->m_hWndPaint == message->hwnd) manager = candidate;
+        }
       }
+      if (manager == nullptr) continue;
+      if (manager->TranslateAccelerator(&copy)) return true;
+      LRESULT ignored = 0;
+      manager->PreMessageHandler(message->message, message->wParam, message->lParam, ignored);  // once per manager: a Tab must not step twice
     }
     return false;
   }
-  for (int i = 0; i < managers.GetSize(); ++i) {
-    auto* manager = static_cast<CWindowManagerUI*>(managers.GetAt(i));
-    if (manager->m_hWndPaint != message->hwnd) continue;
-    if (manager->TranslateAccelerator(&copy)) return true;
-    LRESULT ignored = 0;
-    return manager->PreMessageHandler(message->message, message->wParam, message->lParam, ignored);
+  CWindowManagerUI* manager = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(process.lock);
+    for (int i = 0; i < process.managers.GetSize() && manager == nullptr; ++i) {
+      auto* candidate = static_cast<CWindowManagerUI*>(process.managers.GetAt(i));
+      if (candidate->m_hWndPaint == message->hwnd) manager = candidate;
+    }
   }
-  return false;
+  if (manager == nullptr) return false;
+  if (manager->TranslateAccelerator(&copy)) return true;
+  LRESULT ignored = 0;
+  return manager->PreMessageHandler(message->message, message->wParam, message->lParam, ignored);
 }
 
 int CWindowManagerUI::RunMessageLoop() {

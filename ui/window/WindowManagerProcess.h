@@ -2,9 +2,13 @@
 // What the window managers of the process share (used only by the
 // WindowManager*.cpp files): the list of bound managers, the program
 // instance, the shared resource set, the plug-in creators and the show-dirty
-// pen. Created by the first manager, lives until the process ends. UI thread only.
+// pen. Created by the first manager, lives until the process ends. Each
+// window's thread uses its own managers; the list and the first manager's
+// set-up are shared by all of them, under the lock.
 
 #include <windows.h>
+
+#include <mutex>
 
 #include "core/base/ScopedHandle.h"
 #include "ui/base/portable/UIPtrArray.h"
@@ -13,6 +17,9 @@
 namespace Trellis {
 
 struct UIProcessState {
+  // Windows of several threads are bound and let go at once: the list, and
+  // the defaults the first manager makes, are taken under this lock.
+  std::mutex lock;
   CUIPtrArray managers;                 // CWindowManagerUI*, in binding order; added by InitForWindow, removed by the destructor
   HINSTANCE instance = nullptr;         // set by SetInstance
   HINSTANCE resourceInstance = nullptr; // never set here: resources come from the program instance
