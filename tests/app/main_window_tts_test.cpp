@@ -504,6 +504,8 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
        },
        L"导入\rhang2"},  // an imported text ends with a paragraph, as the import test shows
   };
+  wchar_t currentBefore[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, currentBefore);
   for (const auto& c : cases) {
     SetText(L"editText2Vioce", L"abc def");
     auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
@@ -517,6 +519,11 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
     EXPECT_EQ(Text(L"editText2Vioce"), c.expected) << WideToUtf8(c.label);
   }
   EXPECT_NE(GetModuleHandleW(L"comdlg32.dll"), nullptr) << "the import went through the system's dialog";
+  // A file picked in another folder leaves the current folder, against which
+  // relative names resolve, where it was.
+  wchar_t currentAfter[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, currentAfter);
+  EXPECT_STREQ(currentAfter, currentBefore);
   SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle());
 }
 
