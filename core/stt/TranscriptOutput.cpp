@@ -71,7 +71,8 @@ bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring&
   uint32_t exitCode = 0;
   std::string output;
   const ChildRunLimits limits{GetChildTimeLimits().documentWriterMs, stop};
-  RunIsolatedProcess(L"Pagemint.exe \"" + textPath + L"\" \"" + outputPath + L"\"", exitCode, output, limits);
+  RunIsolatedProcess(BesideProgramCommandLine(L"Pagemint.exe", L"\"" + textPath + L"\" \"" + outputPath + L"\""),
+                     exitCode, output, limits);
   DeleteFileW(textPath.c_str());
   // A writer ended half-way may have left part of a document.
   if (exitCode == ERROR_TIMEOUT || exitCode == ERROR_CANCELLED) DeleteFileW(outputPath.c_str());
