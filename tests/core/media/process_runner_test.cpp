@@ -53,15 +53,20 @@ struct StartedChild {
   }
 };
 
-// The id of a process whose parent is `parent`, 0 when there is none.
+// The id of a process of this test program whose parent is `parent`, 0 when
+// there is none (the system may start helpers of its own, a console host say).
 DWORD ChildOf(DWORD parent) {
+  const std::wstring self = SelfPath();
+  const std::wstring name = self.substr(self.find_last_of(L'\\') + 1);
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 0;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   DWORD found = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == parent) found = entry.th32ProcessID;
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name.c_str()) == 0) {
+      found = entry.th32ProcessID;
+    }
   }
   CloseHandle(snapshot);
   return found;
