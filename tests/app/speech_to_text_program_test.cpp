@@ -309,8 +309,11 @@ TEST_F(SpeechToTextProgramTest, TagsNamingOtherFilesNeitherUploadNorDeleteThem) 
   DropFiles({source});
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(m_program.Click(kMainWindowClass, L"btnVoice2Text"));
-  ASSERT_TRUE(WaitForRow(L"voiceEndSucces", 0)) << "the row did not finish";
+  ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return RowShows(L"voiceEndSucces", 0) || RowShows(L"voiceEndError", 0); },
+                                       kRowTimeoutMs))
+      << "the row did not end";
   Shot(L"stt-program-tagged-source-done.png");
+  EXPECT_TRUE(RowShows(L"voiceEndSucces", 0)) << "the row failed";
 
   EXPECT_EQ(m_instance.Count(kUploadPath), 1) << "more uploaded than the one segment";
   EXPECT_EQ(ReadBytes(victim), "the user's own notes");
