@@ -74,6 +74,9 @@ bool PickOpenFile(OPENFILENAMEW* dialog, DWORD* error) {
     if (error != nullptr) *error = CDERR_INITIALIZATION;
     return false;
   }
+  // Without this the dialog moves the current folder to the chosen file's, and
+  // every relative name the program meets would resolve there.
+  dialog->Flags |= OFN_NOCHANGEDIR;
   const bool picked = open(dialog) != FALSE;
   if (error != nullptr) *error = picked ? 0 : lastError();
   return picked;

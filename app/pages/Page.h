@@ -127,7 +127,8 @@ void SetSliderValue(Trellis::CControlUI* slider, Trellis::CControlUI* label, int
 // the first call, not with the program: under Wine it brings the print
 // spooler and its host libraries along, which no start-up needs. False when
 // cancelled or failed; `error` (when given) gets CommDlgExtendedError's code,
-// or CDERR_INITIALIZATION when the library cannot be loaded.
+// or CDERR_INITIALIZATION when the library cannot be loaded. The current
+// folder stays as it was (OFN_NOCHANGEDIR is added).
 bool PickOpenFile(OPENFILENAMEW* dialog, DWORD* error = nullptr);
 
 // "转换中，请稍后再试！", modal on `owner`.

@@ -38,7 +38,9 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <vector>
 
 using namespace Trellis;
 
@@ -257,7 +259,13 @@ bool TextToSpeechPage::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 // --- Editor helpers ---
 
 void TextToSpeechPage::OnVoiceChosen(const VoiceInfo* voice, bool takeExampleText) {
-  if (voice == nullptr) return;
+  // Any program can post this message: the pointer is followed only when it
+  // is a record of the catalogue, where the picker takes its voices from.
+  const std::vector<VoiceInfo>& voices = GetVoiceCatalog().voices;
+  if (std::none_of(voices.begin(), voices.end(), [voice](const VoiceInfo& known) { return &known == voice; })) {
+    DebugTrace(L"a chosen voice that is no record of the catalogue is ignored");
+    return;
+  }
   m_currentVoice = *voice;
   ApplyVoice(m_currentVoice);
   if (takeExampleText && m_editor != nullptr) {

@@ -6,6 +6,8 @@
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
 #include "core/base/WorkerThread.h"
+#include "core/client/ClientState.h"
+#include "core/media/portable/BoundedOutput.h"
 
 SharedChildProcess sharedChildProcess;
 
@@ -102,18 +104,25 @@ AttributeList InheritOnly(HANDLE* handle) {
   return owned;
 }
 
-// Appends what the pipe holds now, never waiting for more; false once the
-// pipe is closed (the child's ends are all closed).
-bool DrainPipe(HANDLE readEnd, std::vector<char>& chunk, std::string& output) {
-  for (;;) {
+enum class PipeState { kEmpty, kMore, kClosed };
+
+// Appends what the pipe holds now, a few chunks at most, never waiting for
+// more: a child that prints without pause still gives the caller its turn to
+// look at the bound and the stop token.
+PipeState DrainPipe(HANDLE readEnd, std::vector<char>& chunk, BoundedOutput& output) {
+  constexpr int kChunksPerDrain = 16;
+  for (int chunks = 0; chunks < kChunksPerDrain; ++chunks) {
     DWORD available = 0;
-    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) return false;
-    if (available == 0) return true;
+    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) return PipeState::kClosed;
+    if (available == 0) return PipeState::kEmpty;
     const DWORD room = static_cast<DWORD>(chunk.size() - 1);
     DWORD got = 0;
-    if (!ReadFile(readEnd, chunk.data(), available < room ? available : room, &got, nullptr)) return false;
-    output.append(chunk.data(), got);
+    if (!ReadFile(readEnd, chunk.data(), available < room ? available : room, &got, nullptr)) {
+      return PipeState::kClosed;
+    }
+    output.Append(chunk.data(), got);
   }
+  return PipeState::kMore;
 }
 
 enum class RunEnd { kFinished, kTimedOut, kStopped };
@@ -123,21 +132,25 @@ enum class RunEnd { kFinished, kTimedOut, kStopped };
 // ended (its exit code is only final then), and a child that has ended has
 // written everything it will: so the child's end, not the pipe's, ends the run.
 RunEnd CollectUntilEnd(HANDLE process, HANDLE readEnd, const ChildRunLimits& limits, std::vector<char>& chunk,
-                       std::string& output) {
+                       BoundedOutput& output) {
   const ULONGLONG start = GetTickCount64();
-  bool pipeOpen = true;
+  const auto limitReached = [&] {
+    if (limits.stop != nullptr && limits.stop->StopRequested()) return RunEnd::kStopped;
+    if (limits.timeLimitMs != INFINITE && GetTickCount64() - start >= limits.timeLimitMs) return RunEnd::kTimedOut;
+    return RunEnd::kFinished;
+  };
+  PipeState pipe = PipeState::kEmpty;
   for (;;) {
-    if (pipeOpen) pipeOpen = DrainPipe(readEnd, chunk, output);
+    if (pipe != PipeState::kClosed) pipe = DrainPipe(readEnd, chunk, output);
     if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-      if (pipeOpen) DrainPipe(readEnd, chunk, output);
+      // What it wrote before it ended; a process it started may hold the pipe
+      // open and go on writing, so this too stops at the run's limits.
+      while (pipe == PipeState::kMore && limitReached() == RunEnd::kFinished) {
+        pipe = DrainPipe(readEnd, chunk, output);
+      }
       return RunEnd::kFinished;
     }
-    RunEnd end = RunEnd::kFinished;
-    if (limits.stop != nullptr && limits.stop->StopRequested()) {
-      end = RunEnd::kStopped;
-    } else if (limits.timeLimitMs != INFINITE && GetTickCount64() - start >= limits.timeLimitMs) {
-      end = RunEnd::kTimedOut;
-    }
+    const RunEnd end = limitReached();
     if (end != RunEnd::kFinished) {
       // A child that finished just now has done its work; any other is ended.
       if (!TerminateProcess(process, end == RunEnd::kTimedOut ? ERROR_TIMEOUT : ERROR_CANCELLED) &&
@@ -148,13 +161,63 @@ RunEnd CollectUntilEnd(HANDLE process, HANDLE readEnd, const ChildRunLimits& lim
       return end;
     }
     // ffmpeg prints its progress in small pieces; don't spin on them.
-    WaitForSingleObject(process, 10);
+    if (pipe != PipeState::kMore) WaitForSingleObject(process, 10);
   }
+}
+
+// The job every child runs in: closing its last handle ends them all, so the
+// system does that when this program ends, crashes or is ended, and no ffmpeg
+// or document writer outlives it.
+OwnedHandle MakeChildJob() {
+  OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) {
+    DebugTrace(L"cannot make the children's job: %lu", GetLastError());
+    return job;
+  }
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+    DebugTrace(L"cannot have the children's job end them: %lu", GetLastError());
+    job.Reset();
+  }
+  return job;
+}
+
+HANDLE ChildJob() {
+  // Made on first use and never closed by us: the system closes it as the
+  // process ends, whichever way, while workers may still be starting children.
+  static OwnedHandle* const job = new OwnedHandle(MakeChildJob());
+  return job->Get();
+}
+
+// Starts the child suspended, puts it in the job before it runs a single
+// instruction (so a process it starts is in the job too), then lets it run.
+// A child the job cannot take (a system that allows no nested jobs, with this
+// program already in one) still runs, unbound.
+bool StartChild(std::vector<wchar_t>& line, STARTUPINFOEXW& startup, PROCESS_INFORMATION& child) {
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                      nullptr, nullptr, &startup.StartupInfo, &child)) {
+    return false;
+  }
+  const HANDLE job = ChildJob();
+  if (job != nullptr && !AssignProcessToJobObject(job, child.hProcess)) {
+    DebugTrace(L"child %lu runs outside the children's job: %lu", child.dwProcessId, GetLastError());
+  }
+  if (ResumeThread(child.hThread) == static_cast<DWORD>(-1)) {
+    const DWORD error = GetLastError();
+    TerminateProcess(child.hProcess, error);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    SetLastError(error);
+    return false;
+  }
+  return true;
 }
 
 // `record`, when given, publishes the child while it runs.
 uint32_t RunChild(const std::wstring& commandLine, SharedChildProcess* record, const ChildRunLimits& limits,
                   uint32_t& exitCode, std::string& output) {
+  if (commandLine.empty()) return exitCode = ERROR_FILE_NOT_FOUND;  // no program to start
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return exitCode = LastErrorOrMinusOne();
@@ -175,17 +238,16 @@ uint32_t RunChild(const std::wstring& commandLine, SharedChildProcess* record, c
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                      &startup.StartupInfo, &child)) {
-    return exitCode = LastErrorOrMinusOne();
-  }
+  if (!StartChild(line, startup, child)) return exitCode = LastErrorOrMinusOne();
   OwnedHandle process(child.hProcess);
   OwnedHandle thread(child.hThread);
   writer.Reset();  // reads end once the child's copy closes
   const uint64_t ticket = record != nullptr ? record->Publish(child.hProcess) : 0;
 
   std::vector<char> chunk(4096);
-  const RunEnd end = CollectUntilEnd(child.hProcess, readEnd, limits, chunk, output);
+  BoundedOutput kept(kChildOutputHeadBytes, kChildOutputTailBytes);
+  const RunEnd end = CollectUntilEnd(child.hProcess, readEnd, limits, chunk, kept);
+  output += kept.Text();
   if (end != RunEnd::kFinished) {
     if (record != nullptr) record->Withdraw(ticket);
     exitCode = end == RunEnd::kTimedOut ? ERROR_TIMEOUT : ERROR_CANCELLED;
@@ -224,7 +286,18 @@ uint32_t RunIsolatedProcess(const std::wstring& commandLine, uint32_t& exitCode,
   return RunChild(commandLine, nullptr, limits, exitCode, output);
 }
 
-std::wstring FfmpegCommandLine(const std::wstring& arguments) { return L"ffmpeg.exe " + arguments; }
+std::wstring BesideProgramCommandLine(const wchar_t* program, const std::wstring& arguments) {
+  const std::wstring folder = GetExecutableFolder();
+  if (folder.empty()) {
+    DebugTrace(L"no folder of our own to find %ls in", program);
+    return std::wstring();
+  }
+  return L"\"" + folder + program + L"\" " + arguments;
+}
+
+std::wstring FfmpegCommandLine(const std::wstring& arguments) {
+  return BesideProgramCommandLine(L"ffmpeg.exe", arguments);
+}
 
 uint32_t RunFfmpeg(const std::wstring& arguments, uint32_t& exitCode, std::string& output,
                    const ChildRunLimits& limits) {

@@ -1,11 +1,14 @@
 #pragma once
-// Runs console programs hidden while collecting everything they print, each
-// within a time bound and ended by its caller's stop token.
+// Runs console programs hidden while collecting what they print (a bounded
+// head and tail of it), each within a time bound and ended by its caller's
+// stop token, and all in one job of this program that ends them when it ends,
+// crashes or is ended.
 //
 // Each run inherits only its own pipe's write end to its child, so runs on
 // several threads never wait for each other's children. The pipe is polled,
-// never read while empty, so the run's bound and stop token are seen while the
-// child prints nothing. The exit code is read once the child has ended.
+// never read while empty, and read a few chunks at a time, so the run's bound
+// and stop token are seen whether the child prints nothing or prints without
+// pause. The exit code is read once the child has ended.
 // When no child could be started the result and the exit code both hold the
 // system's error code (-1 when it gave none), so a caller that tests only the
 // exit code still sees the failure.
@@ -13,6 +16,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -79,6 +83,13 @@ ChildTimeLimits& GetChildTimeLimits();
 // not known).
 DWORD FfmpegTimeLimitMs(int64_t mediaMicros);
 
+// What a run keeps of its child's output: the first and the last bytes, with
+// a line saying how many between them were left out (BoundedOutput). Far more
+// than ffmpeg prints for hours of audio; what a child prints past it (endless
+// progress, a source's tags printed at length) costs no memory.
+constexpr size_t kChildOutputHeadBytes = 1024 * 1024;
+constexpr size_t kChildOutputTailBytes = 1024 * 1024;
+
 // Ends the shared child, writes the command line to the debugger output, runs
 // it and publishes its child in sharedChildProcess while it runs. Appends the
 // child's standard output and error to `output` in arrival order. Returns the
@@ -94,8 +105,9 @@ uint32_t RunHiddenProcess(const std::wstring& commandLine, uint32_t& exitCode, s
 uint32_t RunPublishedProcess(const std::wstring& commandLine, SharedChildProcess& record, uint32_t& exitCode,
                              std::string& output, const ChildRunLimits& limits = ChildRunLimits());
 
-// Runs "ffmpeg.exe <arguments>" the same way, but in a record of its own: safe
-// for parallel use and leaves sharedChildProcess alone.
+// Runs ffmpeg.exe (beside this program) with the arguments the same way, but
+// in a record of its own: safe for parallel use and leaves sharedChildProcess
+// alone.
 uint32_t RunFfmpeg(const std::wstring& arguments, uint32_t& exitCode, std::string& output,
                    const ChildRunLimits& limits = ChildRunLimits());
 
@@ -105,5 +117,13 @@ uint32_t RunFfmpeg(const std::wstring& arguments, uint32_t& exitCode, std::strin
 uint32_t RunIsolatedProcess(const std::wstring& commandLine, uint32_t& exitCode, std::string& output,
                             const ChildRunLimits& limits = ChildRunLimits());
 
-// The command line of an ffmpeg pass: "ffmpeg.exe" and the arguments.
+// The command line of a program that ships beside this one (ffmpeg.exe,
+// Pagemint.exe): its full path, quoted, then the arguments. Never a bare name,
+// which the system would also look for in the current folder and on PATH.
+// Empty (a run of it fails with ERROR_FILE_NOT_FOUND) when this program's
+// folder cannot be read.
+std::wstring BesideProgramCommandLine(const wchar_t* program, const std::wstring& arguments);
+
+// The command line of an ffmpeg pass: ffmpeg.exe beside this program and the
+// arguments.
 std::wstring FfmpegCommandLine(const std::wstring& arguments);

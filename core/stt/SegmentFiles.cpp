@@ -35,9 +35,8 @@ std::vector<std::wstring> CollectSegmentFiles(const std::wstring& stem, const st
     if (!FileExists(path) && !Contains(loggedPaths, path)) break;
     paths.push_back(path);
   }
-  for (const std::wstring& path : loggedPaths) {
-    if (!Contains(paths, path)) paths.push_back(path);
-  }
+  // Any other path the log names is not ours: ffmpeg prints the source's tags
+  // in the same output, so such a line may be the file's own text.
   return paths;
 }
 

@@ -8,10 +8,10 @@
 
 std::wstring SegmentFilePath(const std::wstring& stem, int number);
 
-// The segments in number order: every file of the name pattern that exists or
-// that ffmpeg logged (`logged`, UTF-8 as ffmpeg prints it), followed by any
-// other file ffmpeg logged. Neither ffmpeg's log nor the pattern alone is
-// relied on.
+// The segments in number order: every file of the name pattern, from 00 up to
+// the first number that neither exists nor was logged by ffmpeg (`logged`,
+// UTF-8 as ffmpeg prints it). The log only confirms names of the pattern; any
+// other path in it (the source's tags are printed there too) is never taken.
 std::vector<std::wstring> CollectSegmentFiles(const std::wstring& stem, const std::vector<std::string>& logged);
 
 // Deletes "<stem>00.mp3", "<stem>01.mp3" ... up to the first one missing.

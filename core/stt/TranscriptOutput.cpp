@@ -117,7 +117,8 @@ bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring&
   uint32_t exitCode = 0;
   std::string output;
   const ChildRunLimits limits{GetChildTimeLimits().documentWriterMs, stop};
-  RunIsolatedProcess(L"Pagemint.exe \"" + textPath + L"\" \"" + outputPath + L"\"", exitCode, output, limits);
+  RunIsolatedProcess(BesideProgramCommandLine(L"Pagemint.exe", L"\"" + textPath + L"\" \"" + outputPath + L"\""),
+                     exitCode, output, limits);
   DeleteFileW(textPath.c_str());
   if (exitCode != 0) {
     // The output is the file made for this transcript: a failed one is no

@@ -796,15 +796,20 @@ void TypeKeyByKey(WindowDriver& driver, const wchar_t* text) {
   }
 }
 
-// Answers the open-file dialog that runs its modal loop on this thread.
-std::wstring g_importPath;
+// Answers the open-file dialog that runs its modal loop on this thread as a
+// person does: first goes into the file's folder (a folder typed and
+// confirmed), then picks the file there by its name.
+std::wstring g_importFolder;
+std::wstring g_importName;
+int g_importStep = 0;  // answers given to the dialog so far
 void CALLBACK AnswerImportDialog(HWND, UINT, UINT_PTR, DWORD) {
   for (HWND dialog : testprograms::WindowsOf(GetCurrentProcessId(), L"#32770")) {
     if (!IsWindowVisible(dialog)) continue;
     HWND name = GetDlgItem(dialog, 0x47c);                  // the file name box (cmb13)
     if (name == nullptr) name = GetDlgItem(dialog, 0x480);  // the older dialog's edit (edt1)
     if (name == nullptr) continue;
-    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_importPath.c_str()));
+    const std::wstring& answer = g_importStep++ == 0 ? g_importFolder : g_importName;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   }
 }
@@ -817,8 +822,9 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
 
   // The open-file dialog's library comes with the first dialog, not with the window.
   EXPECT_EQ(GetModuleHandleW(L"comdlg32.dll"), nullptr);
-  g_importPath = folder.path() + L"import.txt";
-  ASSERT_TRUE(testfiles::WriteFileBytes(g_importPath, "\xE5\xAF\xBC\xE5\x85\xA5"));  // 导入
+  g_importFolder = folder.path();
+  g_importName = L"import.txt";
+  ASSERT_TRUE(testfiles::WriteFileBytes(folder.path() + g_importName, "\xE5\xAF\xBC\xE5\x85\xA5"));  // 导入
   const struct {
     const wchar_t* label;
     std::function<void()> press;
@@ -841,12 +847,15 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
        L"abc def<break time=\"1500ms\"/>hang2"},
       {L"导入文本",
        [&] {
+         g_importStep = 0;
          const UINT_PTR answer = SetTimer(nullptr, 0, 300, AnswerImportDialog);
          driver->Click(L"btnImport");
          KillTimer(nullptr, answer);
        },
        L"导入hang2"},  // a file without a line break at its end leaves none in the editor
   };
+  wchar_t currentBefore[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, currentBefore);
   for (const auto& c : cases) {
     SetText(L"editText2Vioce", L"abc def");
     auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
@@ -860,6 +869,11 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
     EXPECT_EQ(Text(L"editText2Vioce"), c.expected) << WideToUtf8(c.label);
   }
   EXPECT_NE(GetModuleHandleW(L"comdlg32.dll"), nullptr) << "the import went through the system's dialog";
+  // A file picked in another folder leaves the current folder, against which
+  // relative names resolve, where it was.
+  wchar_t currentAfter[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, currentAfter);
+  EXPECT_STREQ(currentAfter, currentBefore);
   SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle());
 }
 

@@ -10,6 +10,7 @@
 #include "core/base/portable/Base64.h"
 #include "core/base/portable/JsonReply.h"
 #include "core/media/ProcessRunner.h"
+#include "core/stt/portable/SegmentLog.h"
 #include "core/transport/HttpClient.h"
 #include "core/transport/portable/SpeechRequest.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
@@ -57,8 +58,9 @@ class SpeechToTextProgramTest : public ::testing::Test {
   }
 
   // Speech of a Chinese text in the stand-in's own voice, as MP3 under `name`;
-  // another extension converts it with ffmpeg.exe.
-  Source Speech(const std::wstring& name, const std::string& utf8Text) {
+  // another extension converts it with ffmpeg.exe. `options` go to the output
+  // file (tags, say).
+  Source Speech(const std::wstring& name, const std::string& utf8Text, const std::wstring& options = L"") {
     SynthesisSettings settings;
     settings.volume = 4;
     settings.speed = 4;
@@ -76,16 +78,16 @@ class SpeechToTextProgramTest : public ::testing::Test {
     const std::wstring path = m_scratch / name;
     std::string output;
     uint32_t exitCode = 1;
-    RunFfmpeg(L"-hide_banner -y -i \"" + mp3 + L"\" \"" + path + L"\"", exitCode, output);
+    RunFfmpeg(L"-hide_banner -y -i \"" + mp3 + L"\" " + options + L"\"" + path + L"\"", exitCode, output);
     EXPECT_EQ(exitCode, 0u) << output;
     DeleteFileW(mp3.c_str());
     return Source{path, utf8Text};
   }
 
-  // Starts the program against this test's stand-in instance and opens the
-  // speech-to-text page.
-  void StartProgram() {
-    ASSERT_TRUE(m_program.Start(&m_instance));
+  // Starts the program against this test's stand-in instance (in `folder`;
+  // empty: the build folder) and opens the speech-to-text page.
+  void StartProgram(const std::wstring& folder = std::wstring()) {
+    ASSERT_TRUE(m_program.Start(&m_instance, folder));
     m_window = m_program.WaitForWindow(kMainWindowClass, 30000);
     ASSERT_NE(m_window, nullptr) << "the main window did not appear";
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return m_program.Shows(kMainWindowClass, L"btnShowVoice2Text"); }, 20000));
@@ -340,4 +342,45 @@ TEST_F(SpeechToTextProgramTest, ASilentMiddleSegmentLeavesTheWordsAroundIt) {
   }
   EXPECT_GE(once.size() * 2, words.size()) << "heard: " << heard;
   EXPECT_GE(twice.size(), 2u) << "heard: " << heard;
+}
+
+// A source whose tags read like ffmpeg's line for a segment file it opens,
+// naming other files of its folder (by full name, and by a name relative to
+// the program's current folder): ffmpeg prints those tags among its segment
+// lines, yet only the job's own segment is uploaded and deleted, and the
+// other files stay as they were.
+TEST_F(SpeechToTextProgramTest, TagsNamingOtherFilesNeitherUploadNorDeleteThem) {
+  const std::wstring victim = m_scratch / L"victim.txt";
+  const std::wstring nearby = m_scratch / L"nearby.txt";
+  ASSERT_TRUE(testfiles::WriteFileBytes(victim, "the user's own notes"));
+  ASSERT_TRUE(testfiles::WriteFileBytes(nearby, "more of them"));
+  const Source source = Speech(L"tagged.mp3", "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C",
+                               L"-metadata \"title=Opening '" + victim + L"' for writing\" " +
+                                   L"-metadata \"artist=Opening 'nearby.txt' for writing\" ");
+  ASSERT_FALSE(HasFailure());
+  // ffmpeg does print them as such lines.
+  std::string probe;
+  uint32_t exitCode = 0;
+  RunFfmpeg(L"-hide_banner -i \"" + source.path + L"\"", exitCode, probe);
+  const std::vector<std::string> logged = ParseSegmentPaths(probe);
+  ASSERT_NE(std::find(logged.begin(), logged.end(), WideToUtf8(victim)), logged.end()) << probe;
+  ASSERT_NE(std::find(logged.begin(), logged.end(), "nearby.txt"), logged.end()) << probe;
+
+  StartProgram(m_scratch.path());  // so the relative name resolves among the user's files
+  ASSERT_FALSE(HasFailure());
+  DropFiles({source});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(m_program.Click(kMainWindowClass, L"btnVoice2Text"));
+  ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return RowShows(L"voiceEndSucces", 0) || RowShows(L"voiceEndError", 0); },
+                                       kRowTimeoutMs))
+      << "the row did not end";
+  Shot(L"stt-program-tagged-source-done.png");
+  EXPECT_TRUE(RowShows(L"voiceEndSucces", 0)) << "the row failed";
+
+  EXPECT_EQ(m_instance.Count(kUploadPath), 1) << "more uploaded than the one segment";
+  EXPECT_EQ(ReadBytes(victim), "the user's own notes");
+  EXPECT_EQ(ReadBytes(nearby), "more of them");
+  const std::vector<std::wstring> transcripts = TranscriptsOf(source, L".txt");
+  ASSERT_EQ(transcripts.size(), 1u);
+  EXPECT_EQ(ReadBytes(transcripts[0]), source.text);
 }

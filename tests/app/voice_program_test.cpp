@@ -5,6 +5,7 @@
 // opens a voice's detail window, and "use" there closes both windows and
 // hands the voice (with its example text) to the main window.
 #include "app/ProductInfo.h"
+#include "core/base/AppMessages.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "tests/support/ProgramDriver.h"
@@ -150,6 +151,16 @@ TEST(QuilloraVoicePicker, TheRealProgramPicksAVoiceThroughTheDetailWindow) {
   EXPECT_NE(PixelsOf(main, editor.rect), editorBefore) << "the editor does not show the example text";
   EXPECT_EQ(program.Query(kMainWindowClass, L"editText2Vioce").text, ruoxi->text);
   EXPECT_TRUE(SaveWindowPng(L"program-voice-chosen.png", main));
+
+  // Another program posts the picker's message with pointers of its own: the
+  // program neither follows them nor ends, and keeps the voice it has.
+  const VoiceInfo foreign = *ruoxi;
+  for (const WPARAM pointer : {WPARAM{0x10}, static_cast<WPARAM>(0x7FFE1230), reinterpret_cast<WPARAM>(&foreign)}) {
+    PostMessageW(main, WM_APP_VOICE_CHOSEN, pointer, 1);
+  }
+  ProgramDriver::Settle(main);
+  EXPECT_EQ(program.program().WaitForExit(3000), static_cast<DWORD>(STILL_ACTIVE)) << "a posted voice ended the program";
+  EXPECT_EQ(program.Query(kMainWindowClass, L"editText2Vioce").text, ruoxi->text);
   program.program().Terminate();
 }
 

@@ -184,7 +184,7 @@ int main() {
     for (const TracedLine& line : trace) {
       if (line.text.find("&sign=") != std::string::npos && formAt == Clock::time_point{}) formAt = line.at;
       if (line.text.rfind("RequestId", 0) == 0) replyAt = line.at;
-      if (line.text.find("ffmpeg.exe ") != std::string::npos) passAt = line.at;
+      if (line.text.find("ffmpeg.exe\" ") != std::string::npos) passAt = line.at;
       if (line.text.rfind("ffmpeg pass ended", 0) == 0) passEndAt = line.at;
     }
     if (formAt == Clock::time_point{} || replyAt == Clock::time_point{} || passAt == Clock::time_point{} ||

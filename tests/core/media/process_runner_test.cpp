@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "core/base/ScopedHandle.h"
 #include "core/base/WorkerThread.h"
+#include "tests/support/ScratchFolder.h"
 
 // Some cases start this test program again as the child, which then does what
 // the environment variable below says instead of running tests.
@@ -17,11 +20,56 @@ namespace {
 
 constexpr wchar_t kChildModeVariable[] = L"QUILLORA_RUNNER_CHILD";
 
-std::wstring SelfAsChild(const wchar_t* mode) {
-  SetEnvironmentVariableW(kChildModeVariable, mode);
+std::wstring SelfPath() {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return L"\"" + std::wstring(self) + L"\" --gtest_filter=ProcessRunnerChild.*";
+  return self;
+}
+
+// The command line that starts `program` (this test program or a copy of it)
+// as a child in `mode`.
+std::wstring SelfAsChild(const wchar_t* mode, const std::wstring& program = SelfPath()) {
+  SetEnvironmentVariableW(kChildModeVariable, mode);
+  return L"\"" + program + L"\" --gtest_filter=ProcessRunnerChild.*";
+}
+
+// The exit code of a copy of this test program started as "ffmpeg.exe".
+constexpr DWORD kPlantedExitCode = 42;
+
+// A process started outside the runners, with its handles.
+struct StartedChild {
+  PROCESS_INFORMATION info{};
+  bool Start(std::wstring line, const std::wstring& folder = std::wstring()) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          folder.empty() ? nullptr : folder.c_str(), &startup, &info) != FALSE;
+  }
+  ~StartedChild() {
+    if (info.hProcess == nullptr) return;
+    TerminateProcess(info.hProcess, 1);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  }
+};
+
+// The id of a process of this test program whose parent is `parent`, 0 when
+// there is none (the system may start helpers of its own, a console host say).
+DWORD ChildOf(DWORD parent) {
+  const std::wstring self = SelfPath();
+  const std::wstring name = self.substr(self.find_last_of(L'\\') + 1);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name.c_str()) == 0) {
+      found = entry.th32ProcessID;
+    }
+  }
+  CloseHandle(snapshot);
+  return found;
 }
 
 // Children of this test program (ffmpeg or the program itself) still running.
@@ -39,7 +87,7 @@ int RunningChildren() {
 }
 
 // No window here: a plain poll, without the UI tests' message pump.
-bool PollUntil(bool (*condition)(), int timeoutMs) {
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 10) {
     if (condition()) return true;
     Sleep(10);
@@ -68,6 +116,37 @@ TEST(ProcessRunnerChild, ActsWhenStartedAsChild) {
     // when it finally does, it claims success.
     Sleep(60000);
     ExitProcess(0);
+  }
+  if (std::wstring(mode) == L"flood") {
+    // Prints without a pause, far more than a run keeps, and would go on for
+    // a minute.
+    const std::string block(4096, 'f');
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const ULONGLONG start = GetTickCount64();
+    for (uint64_t written = 0; written < (uint64_t{256} << 20) && GetTickCount64() - start < 60000;) {
+      DWORD done = 0;
+      if (!WriteFile(out, block.data(), static_cast<DWORD>(block.size()), &done, nullptr)) break;
+      written += done;
+    }
+    Sleep(60000);
+    ExitProcess(0);
+  }
+  if (std::wstring(mode) == L"planted") ExitProcess(kPlantedExitCode);
+  if (std::wstring(mode) == L"ffmpeg") {
+    // Runs ffmpeg as the program does; whatever answers as ffmpeg.exe here
+    // is a copy of this program that ends with kPlantedExitCode.
+    SetEnvironmentVariableW(kChildModeVariable, L"planted");
+    std::string output;
+    uint32_t exitCode = 0;
+    RunFfmpeg(L"-version", exitCode, output);
+    ExitProcess(exitCode);
+  }
+  if (std::wstring(mode) == L"runner") {
+    // Runs a child that hangs, until it is ended itself.
+    std::string output;
+    uint32_t exitCode = 0;
+    RunIsolatedProcess(SelfAsChild(L"hang"), exitCode, output);
+    ExitProcess(exitCode);
   }
 }
 
@@ -143,18 +222,23 @@ TEST(ProcessRunner, AChildThatNeverEndsIsEndedByTheBoundOrTheStopFlagAndFails) {
   struct Case {
     const char* name;
     Runner runner;
+    const wchar_t* mode;  // of this program as the child (not for kFfmpeg)
     DWORD timeLimitMs;
     DWORD stopAfterMs;  // INFINITE: the flag is never set
     uint32_t expected;
   } cases[] = {
-      {"hidden, bound", kHidden, 1500, INFINITE, ERROR_TIMEOUT},
-      {"hidden, stopped", kHidden, INFINITE, 800, ERROR_CANCELLED},
-      {"isolated, bound", kIsolated, 1500, INFINITE, ERROR_TIMEOUT},
-      {"isolated, stopped before the bound", kIsolated, 30000, 800, ERROR_CANCELLED},
+      {"hidden, bound", kHidden, L"hang", 1500, INFINITE, ERROR_TIMEOUT},
+      {"hidden, stopped", kHidden, L"hang", INFINITE, 800, ERROR_CANCELLED},
+      {"isolated, bound", kIsolated, L"hang", 1500, INFINITE, ERROR_TIMEOUT},
+      {"isolated, stopped before the bound", kIsolated, L"hang", 30000, 800, ERROR_CANCELLED},
       // A real ffmpeg pass that prints its progress all along and would run
       // for a minute.
-      {"ffmpeg, bound", kFfmpeg, 2500, INFINITE, ERROR_TIMEOUT},
-      {"ffmpeg, stopped", kFfmpeg, INFINITE, 2500, ERROR_CANCELLED},
+      {"ffmpeg, bound", kFfmpeg, nullptr, 2500, INFINITE, ERROR_TIMEOUT},
+      {"ffmpeg, stopped", kFfmpeg, nullptr, INFINITE, 2500, ERROR_CANCELLED},
+      // A child that prints without a pause: the reading still sees the bound
+      // and the flag, and keeps only so much of what it printed.
+      {"hidden, printing without a pause, bound", kHidden, L"flood", 1500, INFINITE, ERROR_TIMEOUT},
+      {"isolated, printing without a pause, stopped", kIsolated, L"flood", INFINITE, 1500, ERROR_CANCELLED},
   };
   for (const Case& c : cases) {
     StopToken stop;
@@ -171,8 +255,8 @@ TEST(ProcessRunner, AChildThatNeverEndsIsEndedByTheBoundOrTheStopFlagAndFails) {
     uint32_t result = 0;
     const auto start = std::chrono::steady_clock::now();
     switch (c.runner) {
-      case kHidden: result = RunHiddenProcess(SelfAsChild(L"hang"), exitCode, output, limits); break;
-      case kIsolated: result = RunIsolatedProcess(SelfAsChild(L"hang"), exitCode, output, limits); break;
+      case kHidden: result = RunHiddenProcess(SelfAsChild(c.mode), exitCode, output, limits); break;
+      case kIsolated: result = RunIsolatedProcess(SelfAsChild(c.mode), exitCode, output, limits); break;
       case kFfmpeg:
         result = RunFfmpeg(L"-hide_banner -re -f lavfi -i anullsrc=r=8000 -t 60 -f null -", exitCode, output, limits);
         break;
@@ -180,6 +264,7 @@ TEST(ProcessRunner, AChildThatNeverEndsIsEndedByTheBoundOrTheStopFlagAndFails) {
     const auto took = std::chrono::steady_clock::now() - start;
     if (stopper.joinable()) stopper.join();
     EXPECT_LT(took, std::chrono::seconds(15)) << c.name << ": the run waited for its child";
+    EXPECT_LE(output.size(), kChildOutputHeadBytes + kChildOutputTailBytes + 64) << c.name << ": kept it all";
     EXPECT_EQ(exitCode, c.expected) << c.name;
     EXPECT_EQ(result, exitCode) << c.name;
     EXPECT_TRUE(sharedChildProcess.empty()) << c.name;
@@ -230,6 +315,41 @@ TEST(ProcessRunner, ARunThroughItsOwnRecordEndsOnlyThatRecordsChild) {
   beside.join();
   EXPECT_EQ(otherExit, static_cast<uint32_t>(ERROR_PROCESS_ABORTED));
   EXPECT_EQ(RunningChildren(), 0);
+}
+
+// ffmpeg.exe is the one beside the program, by its full path: a program of
+// that name in the current folder (the folder of the user's files, say) is
+// never started, even when none lies beside the program.
+TEST(ProcessRunner, FfmpegIsTheOneBesideTheProgramNeverOneOfTheCurrentFolder) {
+  ScratchFolder scratch(L"runner_planted");
+  const std::wstring lonely = scratch.Subfolder(L"program") + L"runner.exe";  // no ffmpeg.exe beside it
+  const std::wstring current = scratch.Subfolder(L"current");
+  ASSERT_TRUE(CopyFileW(SelfPath().c_str(), lonely.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (current + L"ffmpeg.exe").c_str(), FALSE));
+
+  StartedChild runner;
+  ASSERT_TRUE(runner.Start(SelfAsChild(L"ffmpeg", lonely), current));
+  ASSERT_EQ(WaitForSingleObject(runner.info.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+  DWORD exitCode = 0;
+  ASSERT_TRUE(GetExitCodeProcess(runner.info.hProcess, &exitCode));
+  EXPECT_NE(exitCode, kPlantedExitCode) << "the current folder's ffmpeg.exe ran";
+  EXPECT_TRUE(exitCode == ERROR_FILE_NOT_FOUND || exitCode == ERROR_PATH_NOT_FOUND) << exitCode;
+}
+
+// A program that crashes or is ended takes its children with it: none of them
+// goes on writing files nobody waits for.
+TEST(ProcessRunner, ChildrenEndWithTheProgram) {
+  StartedChild runner;
+  ASSERT_TRUE(runner.Start(SelfAsChild(L"runner")));
+  DWORD child = 0;
+  ASSERT_TRUE(PollUntil([&] { return (child = ChildOf(runner.info.dwProcessId)) != 0; }, 20000))
+      << "the runner started no child";
+  OwnedHandle childProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, child));
+  ASSERT_TRUE(childProcess);
+  ASSERT_TRUE(TerminateProcess(runner.info.hProcess, 3));
+  EXPECT_EQ(WaitForSingleObject(childProcess.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0))
+      << "the child outlived its program";
+  TerminateProcess(childProcess.Get(), 1);
 }
 
 // Withdrawing is one atomic step: a run whose child was taken from the record
