@@ -322,7 +322,9 @@ TEST_F(ActiveXTest, AWindowlessObjectDrawsInTheFrameWindowAtTheControlsPlace) {
 // has the focus; a press on it gives the control the focus.
 TEST_F(ActiveXTest, AWindowlessObjectGetsMessagesWhereItIsHitAndKeysWhileFocused) {
   SetEnvironmentVariableW(activexprobe::kOptionsVariable, L"windowless");
-  ProbeWindow window(ProbeElement() + L"<Button name=\"other\" float=\"true\" pos=\"240,30,300,60\" />");
+  // The button comes first in tab order: a new window gives its first tab
+  // stop the focus when it first paints, and here that must not be the object.
+  ProbeWindow window(L"<Button name=\"other\" float=\"true\" pos=\"240,30,300,60\" />" + ProbeElement());
   ASSERT_TRUE(window.ok());
   window.Show();
   CActiveXUI* control = window.Find(L"probe");

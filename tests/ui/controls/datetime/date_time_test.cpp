@@ -26,9 +26,11 @@ const wchar_t kDateSkin[] =
     L"<Window size=\"360,160\">"
     L"<Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"16\" default=\"true\" />"
     L"<VerticalLayout name=\"page\" bkcolor=\"#FFE8EDF3\">"
+    // The button is the first tab stop, so the window's first paint focuses it and
+    // the picker opens only when the date is clicked.
+    L"<Button name=\"other\" float=\"true\" pos=\"20,80,140,110\" text=\"其他\" bkcolor=\"#FFCCD6E0\" />"
     L"<DateTime name=\"date\" float=\"true\" pos=\"20,20,220,50\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FF7A8CA5\""
     L" bordersize=\"1\" textpadding=\"4,0,4,0\" />"
-    L"<Button name=\"other\" float=\"true\" pos=\"20,80,140,110\" text=\"其他\" bkcolor=\"#FFCCD6E0\" />"
     L"</VerticalLayout></Window>";
 
 SYSTEMTIME Date(WORD year, WORD month, WORD day) {
