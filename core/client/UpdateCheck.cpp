@@ -2,7 +2,6 @@
 
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
-#include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
 #include "core/base/portable/Checksums.h"
 #include "core/base/portable/TextHelpers.h"
