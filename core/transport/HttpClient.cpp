@@ -214,21 +214,19 @@ std::string HttpClient::ResolveUrl(const std::string& pathOrUrl) const {
 
 bool HttpClient::Get(const std::string& pathOrUrl, HttpResponseBuffer& reply, const StopToken* stop,
                      size_t limit) const {
-  HttpResponseBuffer received;
-  HttpReplySink sink{received, limit};
-  if (!Transfer(pathOrUrl, nullptr, HttpWriteCallback, &sink, stop)) {
-    if (sink.overLimit) TraceOverLimit(pathOrUrl, limit);
-    return false;
-  }
-  reply = std::move(received);
-  return true;
+  return Receive(pathOrUrl, nullptr, reply, stop, limit);
 }
 
 bool HttpClient::Post(const std::string& pathOrUrl, const std::string& form, HttpResponseBuffer& reply,
                       const StopToken* stop, size_t limit) const {
+  return Receive(pathOrUrl, &form, reply, stop, limit);
+}
+
+bool HttpClient::Receive(const std::string& pathOrUrl, const std::string* form, HttpResponseBuffer& reply,
+                         const StopToken* stop, size_t limit) const {
   HttpResponseBuffer received;
   HttpReplySink sink{received, limit};
-  if (!Transfer(pathOrUrl, &form, HttpWriteCallback, &sink, stop)) {
+  if (!Transfer(pathOrUrl, form, HttpWriteCallback, &sink, stop)) {
     if (sink.overLimit) TraceOverLimit(pathOrUrl, limit);
     return false;
   }

@@ -100,6 +100,9 @@ class HttpClient {
   // write function `write` with `sink`.
   bool Transfer(const std::string& pathOrUrl, const std::string* form, size_t (*write)(char*, size_t, size_t, void*),
                 void* sink, const StopToken* stop) const;
+  // Transfer into a reply of at most `limit` bytes, handed over only on success.
+  bool Receive(const std::string& pathOrUrl, const std::string* form, HttpResponseBuffer& reply,
+               const StopToken* stop, size_t limit) const;
 
   std::string m_baseUrl;  // the client-management service, ends with "/"
 };
