@@ -234,7 +234,8 @@ void CMenuElementUI::Choose() {
   const HWND window = GetPaintWindow();
   if (owner != nullptr) {
     CMenuWnd::SetClickedItemName(m_sName.GetText());
-    ::PostMessageW(owner->GetPaintWindow(), WM_APP_MENU_CLICK, 0, IsChecked() ? 1 : 0);
+    const UINT message = CMenuWnd::GetClickMessage();
+    if (message != 0) ::PostMessageW(owner->GetPaintWindow(), message, 0, IsChecked() ? 1 : 0);
   }
   observer.Broadcast(1, window);
 }
