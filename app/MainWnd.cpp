@@ -91,6 +91,7 @@ LRESULT CMainWnd::OnCreate() {
   }
   m_pm.AttachRootControl(root);
   m_pm.AddNotifier(this);
+  CMenuWnd::SetClickMessage(WM_APP_MENU_CLICK);  // every menu of the program is opened over this window
   if (!FindControls()) return -1;
   BenchMark("pages_bound");
 
