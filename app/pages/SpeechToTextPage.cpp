@@ -365,11 +365,12 @@ void SpeechToTextPage::StartRowJob(Voice2TextJob& job) {
   PostMessageW(Window(), WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(&job), job.status);
 }
 
-RecognitionSettings SpeechToTextPage::CurrentRecognitionSettings() const {
+RecognitionSettings SpeechToTextPage::CurrentRecognitionSettings() {
   RecognitionSettings settings;
   settings.outputFolder = WithTrailingSeparator(m_v2tOutputFolder);
   settings.model = m_v2tModel;
   settings.format = m_v2tFormat.empty() ? L"txt" : m_v2tFormat;
+  settings.service = SpeechServiceOf(State().endpoints());
   return settings;
 }
 

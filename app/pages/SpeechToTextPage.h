@@ -79,7 +79,7 @@ class SpeechToTextPage : public Page {
   Voice2TextJob* FindRowBySource(const std::wstring& path) const;
   // Marks the row converting and starts its worker.
   void StartRowJob(Voice2TextJob& job);
-  RecognitionSettings CurrentRecognitionSettings() const;
+  RecognitionSettings CurrentRecognitionSettings();
   // A worker's message, shown on the UI thread; one notice at a time.
   void ShowRecognitionNotice(const std::wstring& text);
   // Renumbers the rows after a removal (items, jobs, row buttons).

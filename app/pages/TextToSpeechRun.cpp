@@ -189,6 +189,8 @@ bool TextToSpeechPage::StartTtsWork(TtsWorkKind kind) {
   if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);
   // The long text runs beside a listen test: it writes a music work file of its own.
   if (longText) work->job.bgmWorkName = L"Task" + work->job.bgmWorkName;
+  // The speech service the client state's endpoints name, trusting their authority.
+  work->job.speechService = SpeechServiceOf(State().endpoints());
   if (!longText) state.workGeneration = m_settingsGeneration;
   TtsWorker& worker = longText ? state.task : state.single;
   if (!longText && state.single.work() != nullptr && state.single.work()->kind == TtsWorkKind::kPreview) {

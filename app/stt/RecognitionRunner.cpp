@@ -9,7 +9,6 @@
 #include "core/base/UserMessage.h"
 #include "core/base/portable/TextHelpers.h"
 #include "core/stt/portable/SourceFileNames.h"
-#include "core/transport/HttpClient.h"
 
 namespace {
 
@@ -53,7 +52,10 @@ int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& setti
     return TranscriptOutputPath(folder, baseName, date, milliseconds, extension);
   };
   job.outputPath = job.outputNameAt(GetTodayDateNumber(), GetLocalTimeMs());
-  if (!split || !UploadAudioSegments(job) || !RecognizeAudioSegments(job, window)) return kV2tFailed;
+  if (!split || !UploadAudioSegments(job, settings.service) ||
+      !RecognizeAudioSegments(job, settings.service, window)) {
+    return kV2tFailed;
+  }
   // The row offers to open the transcript: done means it is there.
   if (!Exists(job.outputPath)) {
     DebugTrace(L"speech-to-text: no transcript at %ls", job.outputPath.c_str());

@@ -21,12 +21,14 @@
 #include "core/base/ScopedHandle.h"
 #include "core/base/WorkerThread.h"
 #include "core/stt/Voice2TextJob.h"
+#include "core/transport/SpeechService.h"
 
 // The page's settings as a row starts; the worker keeps its own copy.
 struct RecognitionSettings {
   std::wstring outputFolder;  // empty: beside the source; else ends with its separator
   std::wstring model;         // recognition model ("16k_zh", "16k_en"); empty keeps the job's
   std::wstring format;        // "txt", "doc" or "docx"
+  SpeechService service;      // where the segments go and what their HTTPS trusts
 };
 
 // The work of one admitted worker; returns the job's end status (kV2tDone or

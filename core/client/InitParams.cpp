@@ -4,7 +4,7 @@
 #include "core/base/WorkerThread.h"
 #include "core/base/portable/JsonReply.h"
 #include "core/client/ClientState.h"
-#include "core/transport/EnvelopedRequest.h"
+#include "core/client/EnvelopedRequest.h"
 #include "core/transport/portable/ManagementReply.h"
 
 namespace {

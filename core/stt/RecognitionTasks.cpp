@@ -10,21 +10,21 @@
 #include "core/stt/TranscriptOutput.h"
 #include "core/stt/Voice2TextJob.h"
 #include "core/stt/Voice2TextMessages.h"
-#include "core/transport/HttpClient.h"
-#include "core/client/ClientState.h"
+#include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 namespace {
 
 constexpr DWORD kPollIntervalMs = 2000;
 
-std::string TaskUrl() { return GetClientState().endpoints().speechBaseUrl + "/colud/ars/voice2TextTask.php"; }
+constexpr char kTaskPath[] = "/colud/ars/voice2TextTask.php";
 
 // Posts a form to the task path and reads the reply with `read`.
 template <typename Reply>
-Reply PostTaskForm(const std::string& form, Reply (*read)(bool, std::string_view), const StopToken* stop) {
+Reply PostTaskForm(const SpeechService& service, const std::string& form, Reply (*read)(bool, std::string_view),
+                   const StopToken* stop) {
   HttpResponseBuffer reply;
-  const bool transferred = HttpClient().Post(TaskUrl(), form, reply, stop);
+  const bool transferred = service.http.Post(service.UrlOf(kTaskPath), form, reply, stop);
   return read(transferred, reply.view());
 }
 
@@ -58,8 +58,9 @@ std::string CreationForm(const Voice2TextJob& job, const std::string& url) {
 
 }  // namespace
 
-int32_t PollRecognitionTask(std::string& text, uint64_t taskId, HWND owner, const StopToken* stop) {
-  const TaskPollReply reply = PostTaskForm("taskId=" + std::to_string(taskId), &ReadTaskPollReply, stop);
+int32_t PollRecognitionTask(std::string& text, uint64_t taskId, const SpeechService& service, HWND owner,
+                            const StopToken* stop) {
+  const TaskPollReply reply = PostTaskForm(service, "taskId=" + std::to_string(taskId), &ReadTaskPollReply, stop);
   if (reply.state != SpeechReplyState::Ok) {
     ShowReplyFailure(owner, reply.state);
     return kRecognitionFailed;
@@ -72,7 +73,7 @@ int32_t PollRecognitionTask(std::string& text, uint64_t taskId, HWND owner, cons
   return reply.status;
 }
 
-bool RecognizeAudioSegments(Voice2TextJob& job, HWND window) {
+bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service, HWND window) {
   const size_t count = job.segmentUrls.size();
   if (count == 0) return false;
   ReportProgress(job, window, static_cast<int>(1.0 / static_cast<double>(count) * 50));
@@ -83,16 +84,16 @@ bool RecognizeAudioSegments(Voice2TextJob& job, HWND window) {
     const std::string& url = job.segmentUrls[i - 1];
     const std::string form = CreationForm(job, url);
     DebugTraceA("%s", form.c_str());
-    const TaskCreateReply created = PostTaskForm(form, &ReadTaskCreateReply, job.stop);
+    const TaskCreateReply created = PostTaskForm(service, form, &ReadTaskCreateReply, job.stop);
     if (created.state != SpeechReplyState::Ok) {
       ShowReplyFailure(window, created.state);
       return false;
     }
     std::string text;
-    int32_t status = PollRecognitionTask(text, created.taskId, window, job.stop);
+    int32_t status = PollRecognitionTask(text, created.taskId, service, window, job.stop);
     while (status != kRecognitionDone && status != kRecognitionFailed) {
       if (!WaitUnlessStopped(job, kPollIntervalMs)) return false;
-      status = PollRecognitionTask(text, created.taskId, window, job.stop);
+      status = PollRecognitionTask(text, created.taskId, service, window, job.stop);
     }
     if (status == kRecognitionFailed) return false;
 

@@ -2,7 +2,8 @@
 // The speech-to-text job of one row of the speech-to-text list: one audio file
 // turned into a transcript. The page owns the record (one per row) and runs
 // SplitAudioForRecognition, UploadAudioSegments and RecognizeAudioSegments on
-// a worker thread of its own; several jobs run side by side.
+// a worker thread of its own; several jobs run side by side. The upload and
+// the recognition reach the speech service the page hands them.
 
 #include <windows.h>
 
@@ -14,6 +15,8 @@
 
 #include "core/base/WorkerThread.h"
 #include "core/stt/portable/RecognitionReplies.h"
+
+struct SpeechService;
 
 struct Voice2TextJob {
   int32_t rowNumber = 0;                   // 1-based number of the row in the list
@@ -55,11 +58,11 @@ constexpr int32_t kV2tFailed = 3;
 // was made (an ffmpeg pass failed) or the job was told to stop.
 bool SplitAudioForRecognition(Voice2TextJob& job);
 
-// Uploads every segment to the speech service in order, filling segmentUrls,
-// then removes the segment files. True only when every segment gave its URL:
+// Uploads every segment to `service` in order, filling segmentUrls, then
+// removes the segment files. True only when every segment gave its URL:
 // a failed upload, an unreadable reply or a "code" other than 200 fails the
 // job (no transcript may silently lack a segment). Shows no message.
-bool UploadAudioSegments(Voice2TextJob& job);
+bool UploadAudioSegments(Voice2TextJob& job, const SpeechService& service);
 
 // Creates and polls a recognition task per URL, in order, and delivers the
 // texts to outputPath: appended to a text file as they arrive, or, for a
@@ -69,12 +72,13 @@ bool UploadAudioSegments(Voice2TextJob& job);
 // Reports progress to `window` (WM_APP_V2T_STATUS with lParam kV2tConverting)
 // at the start and after every segment; failures are shown to the user in
 // message boxes owned by `window`. True when every segment's text was delivered.
-bool RecognizeAudioSegments(Voice2TextJob& job, HWND window);
+bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service, HWND window);
 
 // Polls one recognition task once. Returns kRecognitionDone with `text` (UTF-8,
 // tags removed), kRecognitionFailed after showing why, or the running status.
 // `stop` aborts the request.
-int32_t PollRecognitionTask(std::string& text, uint64_t taskId, HWND owner, const StopToken* stop = nullptr);
+int32_t PollRecognitionTask(std::string& text, uint64_t taskId, const SpeechService& service, HWND owner,
+                            const StopToken* stop = nullptr);
 
 // The folder and key that name this job's temporary files ("<folder><key>").
 std::wstring RecognitionTempStem(const Voice2TextJob& job);

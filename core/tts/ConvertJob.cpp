@@ -16,7 +16,6 @@
 #include "core/base/portable/JsonReply.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
-#include "core/client/ClientState.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 // Index:
@@ -141,7 +140,7 @@ bool ConvertJob::PostForReply(const char* path, const std::string& form, Json::V
   // The synthesis reply carries the audio itself; every other one is a short JSON answer.
   const size_t limit = std::strcmp(path, kSynthesisPath) == 0 ? kSpeechReplyLimit : kJsonReplyLimit;
   const bool transferred =
-      m_transport.Post(GetClientState().endpoints().speechBaseUrl + path, form, body, m_stop, limit);
+      speechService.http.Post(speechService.UrlOf(path), form, body, m_stop, limit);
   switch (ReadSpeechReply(transferred, body.view(), root)) {
     case SpeechReplyState::Ok:
       return true;
@@ -295,7 +294,7 @@ bool ConvertJob::PollSynthesisTask() {
   DebugTrace(L"task result %ls", downloadPath.c_str());
   std::string url;
   if (!ReadReplyText(root, "data", url) ||
-      !m_transport.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
+      !speechService.http.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
     ShowMessage(kMessageTaskFailed);
     return true;
   }

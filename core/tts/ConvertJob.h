@@ -1,7 +1,7 @@
 #pragma once
 // ConvertJob, the one text-to-speech job: the record the page fills and the
-// requests, passes and deliveries that run it. Owns its transport; borrows
-// the caller's stop token.
+// requests, passes and deliveries that run it. Owns the speech service its
+// page hands it; borrows the caller's stop token.
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 
 #include <json/json.h>
 
-#include "core/transport/HttpClient.h"
+#include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 class SharedChildProcess;
@@ -33,7 +33,7 @@ extern const wchar_t* const kMessageSaveFailedPlain;  // "文件保存失败，�
 extern const wchar_t* const kMessageTaskFailed;       // "转换失败请重试！"
 extern const wchar_t* const kMessageTextTooLong;      // the SSML does not fit a request
 
-// Speech-service paths, under the speech address of the program's endpoints.
+// Speech-service paths, under the address of the job's speech service.
 inline constexpr char kSynthesisPath[] = "/colud/tts/text2voice.php";
 inline constexpr char kSynthesisTaskPath[] = "/colud/tts/text2voiceTask.php";
 
@@ -56,6 +56,7 @@ struct ConvertJob {
   int32_t bgmLeadSeconds = 0;   // 0..10, silence before the text (in the SSML)
   std::wstring codec;           // "mp3", "wav" or "pcm": the request's format and the file extension
   std::wstring tempFolder;      // the user's temporary folder, ending with "\"
+  SpeechService speechService;  // where the requests go and what their HTTPS trusts
   std::wstring taskId;          // current long-text task; empty = none
   bool taskDone = false;        // a long-text task's audio was delivered into outputFolder
   bool resultValid = false;     // a single request succeeded; cleared on any change of text or settings
@@ -107,7 +108,6 @@ struct ConvertJob {
   // record, ended by `stop`; true on exit code 0.
   bool RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken* stop) const;
 
-  HttpClient m_transport;  // speech-service URLs are always whole, so no base URL
   // The last synthesis reply and its decoded audio, a few hundred kilobytes
   // whose freeing is slow enough to be felt: kept until ReleaseReplyBuffers,
   // which a worker calls once it has announced its result.

@@ -12,7 +12,6 @@
 #include "core/base/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/RunningProgram.h"
@@ -94,9 +93,10 @@ class TtsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     STANDIN_OR_SKIP(instance);
-    // The page's job reads the program's endpoints; the catalogue fetches the test's state's.
-    state.UseEndpoints(
-        m_endpoints.Change([this](ServiceConfig& config) { config.speechBaseUrl = instance.urls().speechHttp; }));
+    // The page hands its job the speech service of the test's state, whose catalogue it fetches too.
+    ServiceConfig endpoints = state.endpoints();
+    endpoints.speechBaseUrl = instance.urls().speechHttp;
+    state.UseEndpoints(endpoints);
     {
       std::lock_guard<std::mutex> lock(g_shownLock);
       g_shown.clear();
@@ -202,7 +202,6 @@ class TtsPageTest : public ::testing::Test {
   std::unique_ptr<WindowDriver> driver;
 
  private:
-  ScopedProgramEndpoints m_endpoints;
   UINT_PTR m_timer = 0;
 };
 

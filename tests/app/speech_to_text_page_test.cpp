@@ -549,7 +549,7 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
   page().SetRecognitionWork([&](Voice2TextJob& job, const RecognitionSettings&, HWND) {
     ++started;
     HttpResponseBuffer reply;
-    const bool ok = HttpClient().Post(url, "taskId=1", reply, job.stop);
+    const bool ok = HttpClient(std::string(), std::string()).Post(url, "taskId=1", reply, job.stop);
     ++returned;
     return ok ? kV2tDone : kV2tFailed;
   });

@@ -11,15 +11,15 @@
 #include "core/base/portable/JsonReply.h"
 #include "core/media/ProcessRunner.h"
 #include "core/stt/portable/SegmentLog.h"
-#include "core/transport/HttpClient.h"
+#include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "app/ProductInfo.h"
 #include "tests/support/ProgramDriver.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
+#include "tests/support/StandinSpeechService.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +51,7 @@ class SpeechToTextProgramTest : public ::testing::Test {
   void SetUp() override {
     STANDIN_OR_SKIP(m_instance);
     ASSERT_TRUE(InitializeHttpTransport());
-    m_endpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = m_instance.urls().speechHttps;
-      config.caCertPem = m_instance.caPem();
-    });
+    m_service = StandinSpeechService(m_instance);
   }
 
   // Speech of a Chinese text in the stand-in's own voice, as MP3 under `name`;
@@ -70,7 +67,7 @@ class SpeechToTextProgramTest : public ::testing::Test {
     std::string form;
     EXPECT_TRUE(BuildSynthesisForm(Utf8ToAnsi("<speak>" + utf8Text + "</speak>"), settings, form));
     HttpResponseBuffer reply;
-    EXPECT_TRUE(HttpClient().Post(GetClientState().endpoints().speechBaseUrl + "/colud/tts/text2voice.php", form, reply));
+    EXPECT_TRUE(m_service.http.Post(m_service.UrlOf("/colud/tts/text2voice.php"), form, reply));
     Json::Value root;
     EXPECT_EQ(ReadSpeechReply(true, reply.view(), root), SpeechReplyState::Ok) << reply.view();
     const std::wstring mp3 = m_scratch / (name + L".synth.mp3");
@@ -153,8 +150,8 @@ class SpeechToTextProgramTest : public ::testing::Test {
     return most;
   }
 
-  ScopedProgramEndpoints m_endpoints;
   standin::Instance m_instance;
+  SpeechService m_service;  // the stand-in's, for the test's own speech
   ScratchFolder m_scratch{L"stt_program"};
   ProgramDriver m_program;
   HWND m_window = nullptr;

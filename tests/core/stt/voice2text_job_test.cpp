@@ -14,13 +14,13 @@
 #include "core/base/TextConversion.h"
 #include "core/base/portable/Base64.h"
 #include "core/base/portable/JsonReply.h"
-#include "core/transport/HttpClient.h"
+#include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 #include "tests/core/stt/Voice2TextTesting.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "tests/support/NonAsciiNames.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/Standin.h"
+#include "tests/support/StandinSpeechService.h"
 
 namespace {
 
@@ -46,10 +46,7 @@ class Voice2TextJobTest : public testing::Test {
  protected:
   void SetUp() override {
     STANDIN_OR_SKIP(m_instance);
-    m_endpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = m_instance.urls().speechHttps;
-      config.caCertPem = m_instance.caPem();
-    });
+    m_service = StandinSpeechService(m_instance);
     m_temp = m_scratch.Subfolder(L"temp");
     m_out = m_scratch.Subfolder(L"out");
   }
@@ -75,11 +72,12 @@ class Voice2TextJobTest : public testing::Test {
     std::atomic<size_t> running{jobs.size()};
     std::vector<std::thread> workers;
     const HWND window = m_window.handle();
+    const SpeechService& service = m_service;
     for (Voice2TextJob* job : jobs) {
-      workers.emplace_back([job, window, &running, allDone] {
+      workers.emplace_back([job, window, &service, &running, allDone] {
         job->status = kV2tConverting;
-        const bool ok =
-            SplitAudioForRecognition(*job) && UploadAudioSegments(*job) && RecognizeAudioSegments(*job, window);
+        const bool ok = SplitAudioForRecognition(*job) && UploadAudioSegments(*job, service) &&
+                        RecognizeAudioSegments(*job, service, window);
         job->status = ok ? kV2tDone : kV2tFailed;
         PostMessageW(window, WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(job), job->status);
         if (--running == 0) SetEvent(allDone);
@@ -117,7 +115,7 @@ class Voice2TextJobTest : public testing::Test {
     std::string form;
     EXPECT_TRUE(BuildSynthesisForm(Utf8ToAnsi("<speak>" + utf8Text + "</speak>"), settings, form));
     HttpResponseBuffer reply;
-    EXPECT_TRUE(HttpClient().Post(GetClientState().endpoints().speechBaseUrl + "/colud/tts/text2voice.php", form, reply));
+    EXPECT_TRUE(m_service.http.Post(m_service.UrlOf("/colud/tts/text2voice.php"), form, reply));
     Json::Value root;
     EXPECT_EQ(ReadSpeechReply(true, reply.view(), root), SpeechReplyState::Ok) << reply.view();
     const std::wstring path = m_scratch.path() + name;
@@ -125,8 +123,8 @@ class Voice2TextJobTest : public testing::Test {
     return path;
   }
 
-  ScopedProgramEndpoints m_endpoints;
   standin::Instance m_instance;
+  SpeechService m_service;  // the stand-in's, handed to the jobs
   v2ttest::ScratchFolder m_scratch{L"v2t_job"};
   v2ttest::MessageRecorder m_messages;
   v2ttest::StatusWindow m_window;
@@ -327,7 +325,7 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
   Voice2TextJob uploaded;
   Prepare(uploaded, Tone(L"short.wav", 3), L"unused.txt");
   ASSERT_TRUE(SplitAudioForRecognition(uploaded));
-  ASSERT_TRUE(UploadAudioSegments(uploaded));
+  ASSERT_TRUE(UploadAudioSegments(uploaded, m_service));
   struct Case {
     const char* name;
     std::string fault;
@@ -354,7 +352,7 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
       Prepare(job, uploaded.sourcePath, L"task_fault_" + std::to_wstring(++number) + extension);
       job.segmentUrls = uploaded.segmentUrls;
       const size_t messagesBefore = m_messages.messages().size();
-      EXPECT_FALSE(RecognizeAudioSegments(job, m_window.handle())) << c.name;
+      EXPECT_FALSE(RecognizeAudioSegments(job, m_service, m_window.handle())) << c.name;
       const std::vector<std::wstring> messages = m_messages.messages();
       ASSERT_EQ(messages.size(), messagesBefore + 1) << c.name;
       EXPECT_EQ(messages.back(), c.message) << c.name;
@@ -397,13 +395,13 @@ TEST_F(Voice2TextJobTest, AJobToldToStopStopsPolling) {
   Voice2TextJob job;
   Prepare(job, Tone(L"short.wav", 3), L"stopped.txt");
   ASSERT_TRUE(SplitAudioForRecognition(job));
-  ASSERT_TRUE(UploadAudioSegments(job));
+  ASSERT_TRUE(UploadAudioSegments(job, m_service));
   StopToken stop;
   job.stop = &stop;
   HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   bool result = true;
   std::thread worker([&] {
-    result = RecognizeAudioSegments(job, nullptr);
+    result = RecognizeAudioSegments(job, m_service, nullptr);
     SetEvent(finished);
   });
   while (m_instance.Count(kTaskPath) < 3) Sleep(50);  // the creation and two polls

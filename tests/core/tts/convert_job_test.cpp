@@ -19,9 +19,9 @@
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/PeakMemory.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
+#include "tests/support/StandinSpeechService.h"
 #include "tests/support/UserMessageRecorder.h"
 
 namespace {
@@ -49,10 +49,7 @@ class ConvertJobTest : public testing::Test {
   void SetUp() override {
     STANDIN_OR_SKIP(instance);
     ASSERT_TRUE(InitializeHttpTransport());
-    endpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = instance.urls().speechHttps;
-      config.caCertPem = instance.caPem();
-    });
+    job.speechService = StandinSpeechService(instance);
 
     job.tempFolder = scratch.Subfolder(L"tts_temp");
     job.outputFolder = scratch.Subfolder(L"tts_out");
@@ -108,7 +105,6 @@ class ConvertJobTest : public testing::Test {
     return false;
   }
 
-  ScopedProgramEndpoints endpoints;
   standin::Instance instance;
   ScratchFolder scratch;
   UserMessageRecorder shown;
