@@ -135,6 +135,10 @@ class CMainWnd : public Trellis::CWindowWnd,
 // last message.
 CMainWnd* GetMainWindow();
 
+// The main window's handle, for worker threads to post to: set once its
+// controls are found, null before and after its last message. Any thread.
+HWND PublishedMainWindow();
+
 // Makes the main window object, starts the start-up usage report, creates the
 // window (visible, overlapped style, default place) and centres it. False
 // when the window could not be created.

@@ -7,9 +7,9 @@
 // windows and leaving the keyboard to the editor, the pause menu's items, and
 // the text import.
 #include "app/MainWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "tests/support/ProgramEndpoints.h"

@@ -10,7 +10,6 @@
 
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/Base64.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
@@ -22,7 +21,7 @@
 #include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
-#include "tests/support/UserMessageRecorder.h"
+#include "tests/support/RecordingJobReport.h"
 
 namespace {
 
@@ -54,6 +53,7 @@ class ConvertJobTest : public testing::Test {
       config.caCertPem = instance.caPem();
     });
 
+    job.SetReport(&shown);
     job.tempFolder = scratch.Subfolder(L"tts_temp");
     job.outputFolder = scratch.Subfolder(L"tts_out");
     job.outputFolder.pop_back();  // the output folder has no trailing separator
@@ -111,7 +111,7 @@ class ConvertJobTest : public testing::Test {
   ScopedProgramEndpoints endpoints;
   standin::Instance instance;
   ScratchFolder scratch;
-  UserMessageRecorder shown;
+  RecordingJobReport shown;  // what the job reports, given to it as a worker gives its own
   ConvertJob job;
 };
 

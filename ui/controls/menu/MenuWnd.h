@@ -9,7 +9,7 @@
 // message.
 #include <windows.h>
 
-#include "core/base/AppMessages.h"  // WM_APP_MENU_CLICK, posted to the owner window on a leaf click
+#include "app/AppMessages.h"  // WM_APP_MENU_CLICK, posted to the owner window on a leaf click
 #include "ui/base/portable/UIString.h"
 #include "ui/control/UIEvent.h"
 #include "ui/controls/list/LentItems.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "tests/support/ManagedTestWindow.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
