@@ -1,7 +1,7 @@
 #pragma once
 
 // The one seam for the message boxes the UI thread shows for the program's
-// windows and workers ("转换失败，请联系客服或重试！" and the like), with the
+// windows and workers (a failed conversion and the like), with the
 // product title as caption. Workers never call it: their jobs report through
 // a JobReport, and the UI thread shows what they reported. Tests install a
 // sink to read the messages instead of answering boxes.

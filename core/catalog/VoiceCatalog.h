@@ -94,7 +94,7 @@ struct CatalogFetch {
   const StopToken* stop = nullptr;
   // Called on the fetch thread once the part is delivered (the program posts
   // its main window the announcement); may be empty.
-  std::function<void(CatalogPart part)> delivered;
+  std::function<void(CatalogPart part)> delivered = {};
 };
 
 // Each thread fetches one list from the speech service, delivers it (empty

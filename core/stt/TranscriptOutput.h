@@ -1,6 +1,6 @@
 #pragma once
 // Where the recognised text of a speech-to-text job goes. Failures are
-// reported as "错误：%d 文件保存失败，请重试！" to the job's report (`report`).
+// reported as kMessageSaveFailed (core/base/JobMessages.h) to the job's report.
 
 #include <windows.h>
 
