@@ -118,6 +118,19 @@ CMainWnd* GetMainWindow() { return g_mainWnd; }
 
 HWND PublishedMainWindow() { return g_publishedWindow.load(); }
 
+void AnnounceCatalogPart(CatalogPart part) {
+  if (HWND window = PublishedMainWindow()) {
+    PostMessageW(window, WM_APP_CATALOG_LOADED, static_cast<WPARAM>(part), 0);
+  }
+}
+
+bool AnnounceInitParams() {
+  HWND window = PublishedMainWindow();
+  if (window == nullptr) return false;
+  PostMessageW(window, WM_APP_INIT_PARAMS_LOADED, 0, 0);
+  return true;
+}
+
 void DestroyMainWindow() {
   if (g_mainWnd == nullptr) return;
   HWND window = g_mainWnd->GetHandle();

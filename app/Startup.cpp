@@ -41,23 +41,6 @@ void StartFetch(WorkerThread& worker, WorkerThread::Routine routine) {
   if (!started) DebugTrace(L"start-up: a fetch was not started");
 }
 
-// Posts the main window the arrival of a catalogue part, once there is one
-// to tell: a window created later takes the delivered lists as it starts.
-void AnnounceCatalogPart(CatalogPart part) {
-  if (HWND window = PublishedMainWindow()) {
-    PostMessageW(window, WM_APP_CATALOG_LOADED, static_cast<WPARAM>(part), 0);
-  }
-}
-
-// Posts the main window the arrival of the start-up parameters; false while
-// there is no main window yet (the fetch asks again).
-bool AnnounceInitParams() {
-  HWND window = PublishedMainWindow();
-  if (window == nullptr) return false;
-  PostMessageW(window, WM_APP_INIT_PARAMS_LOADED, 0, 0);
-  return true;
-}
-
 // Section "service" of the settings file, keys "speech", "management" and
 // "login": another installation of the services (a company's own servers, a
 // test bench). Only the keys given are in the result.

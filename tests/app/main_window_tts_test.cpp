@@ -339,7 +339,7 @@ TEST_F(TtsPageTest, TheVoiceShownAfterTheCatalogueLoadsNeverLiesBeyondTheList) {
 // (whose eleventh voice becomes current) arrives with its message.
 TEST_F(TtsPageTest, ACatalogueLoadLandingWhileThePageOpensChangesItOnlyWithItsMessage) {
   ASSERT_TRUE(instance.Script("/colud/tts/voiceList.php", R"({"delay_ms":1500})"));
-  CatalogFetch fetch{&state, &GetVoiceCatalog()};
+  CatalogFetch fetch{&state, &GetVoiceCatalog(), nullptr, AnnounceCatalogPart};
   HANDLE thread = CreateThread(nullptr, 0, FetchVoiceListThread, &fetch, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   driver->PumpFor(500);  // the request waits at the service
