@@ -14,9 +14,9 @@
 #include "app/pages/TextToSpeechPage.h"
 
 #include "app/MessageWnd.h"
+#include "app/UserMessage.h"
 #include "app/pages/TextToSpeechPreview.h"
 #include "app/pages/TextToSpeechWork.h"
-#include "core/base/UserMessage.h"
 #include "core/client/ClientState.h"
 #include "core/tts/portable/SsmlBuilder.h"
 #include "ui/controls/ButtonUI.h"
@@ -183,7 +183,6 @@ bool TextToSpeechPage::StartTtsWork(TtsWorkKind kind) {
   work->id = state.nextId++;
   work->window = Window();
   work->job = *m_job;
-  work->job.messageOwner = Window();
   const bool longText = work->kind == TtsWorkKind::kLongText;
   // Only the task polls against the bound; the single request need not wait for the settings file.
   if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);

@@ -2,7 +2,7 @@
 
 #include "app/voice/VoiceExampleWnd.h"
 #include "app/voice/VoiceTypeItem.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "ui/control/ContainerUI.h"

@@ -79,7 +79,6 @@ class ClientState {
   void UseEndpoints(ServiceConfig endpoints);
 
   HttpClient httpClient;                // base URL: the client-management service; trusts the endpoints' authority
-  std::atomic<HWND> mainWindow{nullptr};  // set by the main window; threads poll it
 
   int softId = 0;    // [soft] id
   int version = 0;   // [soft] version, compared with the service's

@@ -10,7 +10,6 @@
 #include "core/base/FileBytes.h"
 #include "core/base/LocalClock.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/Base64.h"
 #include "core/base/portable/Checksums.h"
 #include "core/base/portable/JsonReply.h"
@@ -23,11 +22,6 @@
 //   --- ffmpeg passes --- argument texts of the gain, resampling and mixing passes
 //   --- Operations ---
 
-const wchar_t* const kMessageInternalError = L"程序内部错误，请重试！";
-const wchar_t* const kMessageConvertFailed = L"转换失败，请联系客服或重试！";
-const wchar_t* const kMessageSaveFailed = L"错误：%d 文件保存失败，请重试！";
-const wchar_t* const kMessageSaveFailedPlain = L"文件保存失败，请重试！";
-const wchar_t* const kMessageTaskFailed = L"转换失败请重试！";
 const wchar_t* const kMessageTextTooLong = L"文本内容过长，请删减后重试！";
 
 namespace {
@@ -127,13 +121,7 @@ bool ConvertJob::RunPass(const std::wstring& arguments, int64_t mediaMicros, con
 
 // --- Operations ---
 
-void ConvertJob::ShowMessage(const std::wstring& message) const {
-  if (messageSink) {
-    messageSink(message);
-  } else {
-    ShowUserMessage(messageOwner, message);
-  }
-}
+void ConvertJob::ShowMessage(const std::wstring& message) const { ReportMessage(m_report, message); }
 
 bool ConvertJob::PostForReply(const char* path, const std::string& form, Json::Value& root) const {
   HttpResponseBuffer body;

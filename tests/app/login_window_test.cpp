@@ -6,7 +6,7 @@
 // the window ends. And the main window's user panel following the record.
 #include "app/MainWnd.h"
 #include "app/login/LoginWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
 #include "core/transport/portable/ServiceConfig.h"

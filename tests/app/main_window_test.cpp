@@ -6,7 +6,7 @@
 // runs, and speech-to-text status messages finding their row by its job.
 #include "app/MainWnd.h"
 #include "app/stt/Voice2TextListItemUI.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
 #include "core/base/TextConversion.h"
@@ -57,7 +57,7 @@ struct RowGate {
   RowGate() : open(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~RowGate() { CloseHandle(open); }
   RecognitionWork Work() {
-    return [this](Voice2TextJob& job, const RecognitionSettings&, HWND) {
+    return [this](Voice2TextJob& job, const RecognitionSettings&) {
       while (!job.StopRequested() && WaitForSingleObject(open, 20) == WAIT_TIMEOUT) {
       }
       return kV2tDone;
@@ -163,7 +163,7 @@ TEST_F(MainWndTest, OpensFromTheSkinWithItsControlsAndPagesAtTheirDefaults) {
   GetClassNameW(window->GetHandle(), className, 64);
   EXPECT_STREQ(className, L"_QuilloraMainWnd_");
   EXPECT_EQ(GetWindowLongPtrW(window->GetHandle(), GWL_STYLE) & WS_CAPTION, 0);
-  EXPECT_EQ(state.mainWindow.load(), window->GetHandle());
+  EXPECT_EQ(PublishedMainWindow(), window->GetHandle());
 
   for (const wchar_t* name : {L"tabMain", L"tabConvert", L"btnShowVoice2Text", L"btnShowText2Voice", L"versionNumber",
                               L"sliderVolume", L"sliderSpeed", L"sliderBgmVolume", L"textCount", L"btnReturn",
@@ -608,7 +608,7 @@ TEST(MainWndStart, ASkinThatCannotBeBuiltIsReportedAndNoWindowIsLeft) {
     EXPECT_EQ(g_skinFailures, 1) << c.what << ": nothing was said";
     EXPECT_EQ(GetMainWindow(), nullptr) << c.what;
     EXPECT_EQ(FindWindowW(L"_QuilloraMainWnd_", nullptr), nullptr) << c.what;
-    EXPECT_EQ(state.mainWindow.load(), nullptr) << c.what;
+    EXPECT_EQ(PublishedMainWindow(), nullptr) << c.what;
   }
   WindowImplBase::SetSkinLoadFailureHandler(previous);
   CWindowManagerUI::SetResourcePath(apptest::SourceSkinFolder().c_str());

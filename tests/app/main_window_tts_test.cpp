@@ -7,9 +7,9 @@
 // windows, leaving the keyboard to the editor and opening only with the page
 // in front, the pause menu's items, and the text import.
 #include "app/MainWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "tests/support/AppWindowTesting.h"
@@ -338,7 +338,7 @@ TEST_F(TtsPageTest, TheVoiceShownAfterTheCatalogueLoadsNeverLiesBeyondTheList) {
 // (whose eleventh voice becomes current) arrives with its message.
 TEST_F(TtsPageTest, ACatalogueLoadLandingWhileThePageOpensChangesItOnlyWithItsMessage) {
   ASSERT_TRUE(instance.Script("/colud/tts/voiceList.php", R"({"delay_ms":1500})"));
-  CatalogFetch fetch{&state, &GetVoiceCatalog()};
+  CatalogFetch fetch{&state, &GetVoiceCatalog(), nullptr, AnnounceCatalogPart};
   HANDLE thread = CreateThread(nullptr, 0, FetchVoiceListThread, &fetch, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   driver->PumpFor(500);  // the request waits at the service

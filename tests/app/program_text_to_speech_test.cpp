@@ -269,7 +269,6 @@ double SpeechSeconds(const standin::Instance& instance, const std::wstring& ssml
   job.emotion = Utf8ToWide(form["emotion"].asString());
   job.tempFolder = folder + L"\\";
   job.resultName = L"reference.mp3";
-  job.messageSink = [](const std::wstring&) {};
   if (!job.SynthesizeSpeech()) return -1;
   return GetMediaDurationMicros(job.tempFolder + job.resultName) / 1e6;
 }

@@ -8,12 +8,12 @@
 // the program's end-to-end test).
 #include "app/MainWnd.h"
 #include "app/stt/Voice2TextListItemUI.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
-#include "core/stt/Voice2TextMessages.h"
+#include "core/base/JobMessages.h"
 #include "core/transport/HttpClient.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/RunningProgram.h"
@@ -55,7 +55,7 @@ struct Gate {
   std::atomic<int> returned{0};
 
   RecognitionWork Work(int32_t result = kV2tDone, const wchar_t* message = nullptr) {
-    return [this, result, message](Voice2TextJob& job, const RecognitionSettings& settings, HWND) {
+    return [this, result, message](Voice2TextJob& job, const RecognitionSettings& settings) {
       const int now = ++active;
       ++started;
       for (int seen = maxActive; now > seen && !maxActive.compare_exchange_weak(seen, now);) {
@@ -66,7 +66,7 @@ struct Gate {
       --active;
       job.outputPath = job.folder + job.fileName + L"." + settings.format;
       if (result == kV2tDone) testfiles::WriteFileBytes(job.outputPath, "text");
-      if (message != nullptr) ShowUserMessage(nullptr, message);
+      if (message != nullptr) job.report->Message(message);
       ++returned;
       return result;
     };
@@ -307,7 +307,7 @@ TEST_F(SpeechToTextPageTest, RemovingRowsRenumbersAndKeepsConvertingOnes) {
 TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRestartWithStartAll) {
   Gate gate;
   SetEvent(gate.open);
-  page().SetRecognitionWork(gate.Work(kV2tFailed, kV2tMessageTaskFailed));
+  page().SetRecognitionWork(gate.Work(kV2tFailed, kMessageTaskFailed));
   Drop(Files({L"a.mp3", L"b.mp3"}));
   ASSERT_TRUE(driver->Click(L"btnVoice2Text"));
   ASSERT_TRUE(PumpUntil([&] { return gate.returned == 2 && page().RunningCount() == 0; }));
@@ -315,7 +315,7 @@ TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRes
 
   const auto notices = apptest::OtherWindowsWith(L"titleTips", window->GetHandle());
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(std::wstring(notices[0]->FindControlByName(L"titleTips")->GetText().GetText()), kV2tMessageTaskFailed);
+  EXPECT_EQ(std::wstring(notices[0]->FindControlByName(L"titleTips")->GetText().GetText()), kMessageTaskFailed);
   EXPECT_EQ(GetWindowThreadProcessId(notices[0]->GetPaintWindow(), nullptr), GetCurrentThreadId());
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(page().Rows()[i]->status, kV2tFailed);
@@ -373,7 +373,7 @@ TEST_F(SpeechToTextPageTest, ResultsOpenThroughTheShellWithTheirPathsWhole) {
 // from the path box gets its separator, so the transcript lands inside it.
 TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
   std::vector<RecognitionSettings> seen;
-  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
     return kV2tDone;
   });
@@ -420,7 +420,7 @@ TEST_F(SpeechToTextPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   g_shownMessages.clear();
   SetUserMessageSink(RecordShownMessage);
   std::vector<RecognitionSettings> seen;
-  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
     return kV2tDone;
   });
@@ -513,7 +513,7 @@ TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
 // row started writes into it. Cancelling keeps what was there.
 TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
   std::vector<RecognitionSettings> seen;
-  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
     return kV2tDone;
   });
@@ -546,7 +546,7 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
   ASSERT_TRUE(instance.Script(path, R"({"delay_ms":60000,"times":-1})"));
   const std::string url = instance.urls().speechHttp + path;
   std::atomic<int> started{0}, returned{0};
-  page().SetRecognitionWork([&](Voice2TextJob& job, const RecognitionSettings&, HWND) {
+  page().SetRecognitionWork([&](Voice2TextJob& job, const RecognitionSettings&) {
     ++started;
     HttpResponseBuffer reply;
     const bool ok = HttpClient(std::string(), std::string()).Post(url, "taskId=1", reply, job.stop);
@@ -572,7 +572,7 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
 TEST(SpeechToTextWorkers, AnExceptionFailsTheRowAndFreesItsPlace) {
   RecognitionRunner runner;
   std::atomic<int> calls{0};
-  runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&, HWND) -> int32_t {
+  runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&) -> int32_t {
     if (++calls <= RecognitionRunner::kMaxWorking) throw std::bad_alloc();
     return kV2tDone;
   });
@@ -597,7 +597,7 @@ TEST(SpeechToTextWorkers, AWorkerThatOutlivesTheWaitIsLetGoAndFinishesOnItsOwn) 
   std::atomic<bool> working{false};
   {
     RecognitionRunner runner;
-    runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&, HWND) {
+    runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&) {
       working = true;
       WaitForSingleObject(release, 20000);  // deaf to the token
       return kV2tDone;

@@ -18,7 +18,7 @@
 
 #include "app/MainWnd.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "core/transport/HttpClient.h"

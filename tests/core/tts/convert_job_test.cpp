@@ -10,7 +10,6 @@
 
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/Base64.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
@@ -21,8 +20,8 @@
 #include "tests/support/PeakMemory.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
+#include "tests/support/RecordingJobReport.h"
 #include "tests/support/StandinSpeechService.h"
-#include "tests/support/UserMessageRecorder.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ class ConvertJobTest : public testing::Test {
     ASSERT_TRUE(InitializeHttpTransport());
     job.speechService = StandinSpeechService(instance);
 
+    job.SetReport(&shown);
     job.tempFolder = scratch.Subfolder(L"tts_temp");
     job.outputFolder = scratch.Subfolder(L"tts_out");
     job.outputFolder.pop_back();  // the output folder has no trailing separator
@@ -107,7 +107,7 @@ class ConvertJobTest : public testing::Test {
 
   standin::Instance instance;
   ScratchFolder scratch;
-  UserMessageRecorder shown;
+  RecordingJobReport shown;  // what the job reports, given to it as a worker gives its own
   ConvertJob job;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/ScopedHandle.h"
+#include "ui/base/WindowScopes.h"
 #include "tests/support/ManagedTestWindow.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowDriver.h"
