@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,16 +42,18 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeParent(int x, int y, int width, int height, bool visible = true) {
-  static bool registered = false;
-  if (!registered) {
+  // Registered once per process, and threads that come at once wait for it:
+  // under Wine a second thread's RegisterClassExW already fails while the
+  // first one's class cannot be found yet, and its window would not be made.
+  static std::once_flag registered;
+  std::call_once(registered, [] {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = ParentProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = kTestClass;
     ::RegisterClassExW(&wc);
-    registered = true;
-  }
+  });
   return ::CreateWindowExW(0, kTestClass, L"shadow test", WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, width, height,
                            nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
