@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/base/ScopedHandle.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/ui/draw/TestBmpFile.h"
@@ -289,6 +290,40 @@ TEST_F(ShadowWindowTest, RegionModeWithoutAWindowRegionUsesTheRectangle) {
   Pump();
 }
 
+namespace {
+// Shows and draws one plain layered window on this thread, then destroys it.
+// Under Wine the process's first layered window update sets up an X
+// extension in the X11 driver, and two threads doing that at once now and
+// then deadlock inside Xlib: that is Wine's own start-up, not the framework's.
+void DrawOneLayeredWindow() {
+  HWND window = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"STATIC", nullptr, WS_POPUP, 0, 0, 8, 8, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(nullptr, window);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 8;
+  info.bmiHeader.biHeight = -8;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  OwnedBitmap picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  OwnedMemoryDC memory(::CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(picture && memory);
+  {
+    SelectObjectScope select(memory.Get(), picture.Get());
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+    POINT position = {0, 0};
+    SIZE size = {8, 8};
+    POINT origin = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_TRUE(::UpdateLayeredWindow(window, nullptr, &position, &size, memory.Get(), &origin, 0, &blend, ULW_ALPHA));
+  }
+  ::DestroyWindow(window);
+  Pump();
+}
+}  // namespace
+
 TEST_F(ShadowWindowTest, WindowsOnTwoThreadsEachKeepTheirShadow) {
   // Each thread makes its window and shadow and moves it; each shadow follows
   // its own window only.
@@ -306,6 +341,7 @@ TEST_F(ShadowWindowTest, WindowsOnTwoThreadsEachKeepTheirShadow) {
     ::DestroyWindow(parent);
     Pump();
   };
+  DrawOneLayeredWindow();
   RECT first = {}, second = {};
   std::thread a(run, 100, &first);
   std::thread b(run, 400, &second);
