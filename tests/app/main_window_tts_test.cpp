@@ -169,14 +169,36 @@ class TtsPageTest : public ::testing::Test {
     PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
     driver->PumpFor(300);
   }
-  // Clicks a pause item of the pause menu opened by hovering over its button.
+  // The one menu window shown once one is (null, with the failure said, when
+  // none or several are after the bound).
+  HWND WaitForTheMenu() {
+    WaitUntil([&] { return VisibleMenus().size() == 1; }, 3000);
+    const std::vector<HWND> shown = VisibleMenus();
+    if (shown.size() == 1) return shown[0];
+    ADD_FAILURE() << shown.size() << " menus shown where one should be";
+    return nullptr;
+  }
+  static CMenuWnd* MenuOf(HWND menu) {
+    return static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA)));
+  }
+  // Waits until the menu's item has its place (the menu lays out its items after it shows).
+  bool WaitForItem(WindowDriver& menuDriver, const wchar_t* item) {
+    const auto placed = [&] {
+      CControlUI* control = menuDriver.Find(item);
+      return control != nullptr && control->GetPos().GetWidth() > 0 && control->GetPos().GetHeight() > 0;
+    };
+    if (WaitUntil(placed, 3000)) return true;
+    ADD_FAILURE() << "the menu's item " << WideToUtf8(item) << " has no place";
+    return false;
+  }
+  // Clicks a pause item of the pause menu opened by hovering over its button;
+  // false, with the failure said, when the menu or its item did not come.
   bool ClickPauseItem(const wchar_t* item) {
     driver->HoverAt(driver->CentreOf(L"btnInterval"));
-    driver->PumpFor(200);
-    if (VisibleMenus().size() != 1) return false;
-    auto* menu = static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(VisibleMenus()[0], GWLP_USERDATA)));
-    WindowDriver menuDriver(menu->GetManager());
-    menuDriver.PumpFor(200);
+    const HWND shown = WaitForTheMenu();
+    if (shown == nullptr) return false;
+    WindowDriver menuDriver(MenuOf(shown)->GetManager());
+    if (!WaitForItem(menuDriver, item)) return false;
     menuDriver.HoverAt(menuDriver.CentreOf(item));
     const bool clicked = menuDriver.Click(item);
     driver->PumpFor(300);
@@ -462,8 +484,7 @@ TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingEls
   TypeText(L"");
   const POINT polyphone = driver->CentreOf(L"btnPolyphone");
   driver->HoverAt(polyphone);
-  driver->PumpFor(200);
-  ASSERT_EQ(VisibleMenus().size(), 1u);
+  ASSERT_NE(WaitForTheMenu(), nullptr);
   RECT shown;
   GetWindowRect(window->GetHandle(), &shown);
   testshots::SaveScreenAreaPng(L"tts-page-polyphone-menu.png", shown);  // the window with its hint above
@@ -484,8 +505,7 @@ TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingEls
   driver->PumpFor(200);
   driver->HoverAt(POINT{polyphone.x + 300, polyphone.y + 300});
   driver->HoverAt(polyphone);
-  driver->PumpFor(200);
-  EXPECT_EQ(VisibleMenus().size(), 1u) << "the menu did not open again";
+  EXPECT_NE(WaitForTheMenu(), nullptr) << "the menu did not open again";
   ASSERT_TRUE(driver->Click(L"btnPolyphone"));  // closes the hint and inserts the mark
   driver->PumpFor(300);
   EXPECT_TRUE(VisibleMenus().empty());
@@ -525,9 +545,8 @@ TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
   for (const wchar_t* button : {L"btnInterval", L"btnPolyphone"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(button)));
     driver->HoverAt(driver->CentreOf(button));
-    driver->PumpFor(200);
-    ASSERT_EQ(VisibleMenus().size(), 1u);
-    const HWND menu = VisibleMenus()[0];
+    const HWND menu = WaitForTheMenu();
+    ASSERT_NE(menu, nullptr);
     EXPECT_NE(GetWindowLongW(menu, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
     EXPECT_EQ(GetActiveWindow(), active);
     ASSERT_EQ(GetFocus(), window->GetHandle()) << "the menu took the keyboard";
@@ -542,17 +561,20 @@ TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
 TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {
   TypeText(L"前");
   driver->HoverAt(driver->CentreOf(L"btnInterval"));
-  driver->PumpFor(200);
-  ASSERT_EQ(VisibleMenus().size(), 1u);
-  auto* menu = reinterpret_cast<CMenuWnd*>(GetWindowLongPtrW(VisibleMenus()[0], GWLP_USERDATA));
+  const HWND shown = WaitForTheMenu();
+  ASSERT_NE(shown, nullptr);
+  CMenuWnd* menu = MenuOf(shown);
   ASSERT_NE(menu, nullptr);
   WindowDriver menuDriver(menu->GetManager());
-  menuDriver.PumpFor(200);
-  SaveWindowPng(L"tts-page-interval-menu.png", VisibleMenus()[0]);
+  ASSERT_TRUE(WaitForItem(menuDriver, L"btnInterval3"));
+  SaveWindowPng(L"tts-page-interval-menu.png", shown);
   menuDriver.HoverAt(menuDriver.CentreOf(L"btnInterval3"));  // the pointer goes over to the item
   ASSERT_TRUE(menuDriver.Click(L"btnInterval3"));
   driver->PumpFor(300);
   EXPECT_TRUE(VisibleMenus().empty()) << "the menu stayed open";
+  // A second click into the editor within the double-click time of the first
+  // (typing 前) is a double click, which selects the mark's last word.
+  driver->PumpFor(GetDoubleClickTime());
   TypeText(L"后");
   EXPECT_EQ(Text(L"editText2Vioce"), L"前<break time=\"1500ms\"/>后");
   EXPECT_FALSE(window->TextToSpeech().GetJob()->resultValid);
@@ -855,18 +877,7 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
   } cases[] = {
       {L"多音字", [&] { driver->Click(L"btnPolyphone"); }, L"abc def[=hang2]"},
       {L"清空", [&] { driver->Click(L"btnCleanText"); }, L"hang2"},
-      {L"插入停顿",
-       [&] {
-         driver->HoverAt(driver->CentreOf(L"btnInterval"));
-         driver->PumpFor(200);
-         if (VisibleMenus().size() != 1) return;
-         auto* menu = reinterpret_cast<CMenuWnd*>(GetWindowLongPtrW(VisibleMenus()[0], GWLP_USERDATA));
-         WindowDriver menuDriver(menu->GetManager());
-         menuDriver.PumpFor(200);
-         menuDriver.HoverAt(menuDriver.CentreOf(L"btnInterval3"));
-         menuDriver.Click(L"btnInterval3");
-         driver->PumpFor(300);
-       },
+      {L"插入停顿", [&] { EXPECT_TRUE(ClickPauseItem(L"btnInterval3")) << "the pause was not picked"; },
        L"abc def<break time=\"1500ms\"/>hang2"},
       {L"导入文本",
        [&] {

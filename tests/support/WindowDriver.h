@@ -84,11 +84,34 @@ class WindowDriver {
 
   // Moves the mouse to a client point and puts the real cursor there too, so
   // the moves the system makes up when windows appear (pop-ups, hover menus)
-  // report the same place.
+  // report the same place. Under Wine the system reports one cursor move
+  // several times, not in order: its own move to the new place, the X
+  // display's move there, and, whenever the desktop process gets to run, a
+  // move to the OLD place (the pointer grab that the warp needs crosses the
+  // desktop window there). A stale move that comes after the hover undoes it
+  // (closes the hover menu just opened), so the reports are taken first,
+  // within a bound: the desktop process is made to read its pending events,
+  // then the queue is pumped until the last move the system made is at the
+  // new place.
   void HoverAt(POINT at) {
     POINT screen = at;
     ClientToScreen(window(), &screen);
-    SetCursorPos(screen.x, screen.y);
+    POINT now = {};
+    const bool already = GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+    if (!already && SetCursorPos(screen.x, screen.y)) {
+      // Between two messages it takes, the desktop window's thread reads its display events.
+      for (int i = 0; i < 2; ++i) {
+        SendMessageTimeoutW(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kSystemMoveBoundMs, nullptr);
+      }
+      bool lastAtPlace = false;
+      testwait::WaitUntilPumped(
+          [&](const MSG& msg) {
+            if (msg.message != WM_MOUSEMOVE) return;
+            POINT place = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+            lastAtPlace = ClientToScreen(msg.hwnd, &place) && place.x == screen.x && place.y == screen.y;
+          },
+          [&] { return lastAtPlace; }, kSystemMoveBoundMs);
+    }
     MoveTo(at);
   }
 
@@ -165,6 +188,10 @@ class WindowDriver {
   static void PumpFor(DWORD milliseconds) { testwait::PumpFor(milliseconds); }
 
  private:
+  // How long HoverAt waits for the system's reports of a cursor move (they
+  // come within milliseconds; a loaded machine may take much longer).
+  static constexpr DWORD kSystemMoveBoundMs = 3000;
+
   static LPARAM Point(POINT at) { return MAKELPARAM(at.x, at.y); }
   void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(window(), message, wParam, lParam); }
 
