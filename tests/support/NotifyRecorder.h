@@ -82,6 +82,12 @@ class NotifyRecorder : public Trellis::INotifyUI {
     for (const SeenNotify& n : seen) out.push_back(n.type + L":" + (n.hasSender ? n.sender : L"(null)"));
     return out;
   }
+  // How many arrived of one "type:sender" (as Labels writes them).
+  int Times(const std::wstring& label) const {
+    int times = 0;
+    for (const std::wstring& seenLabel : Labels()) times += seenLabel == label ? 1 : 0;
+    return times;
+  }
   // The types of every notification, in order.
   std::vector<std::wstring> Types() const {
     std::vector<std::wstring> out;
