@@ -1,7 +1,8 @@
 // Test cases run alone: they drive the main window, which takes the keyboard focus of the one test desktop.
 // The user panel of the main window under Wine, built from the real skin
-// folder: what it shows of the account record, and a logout whose record
-// cannot be written. (Its following a login is in login/login_window_test.cpp.)
+// folder: a logout whose record cannot be written, what the user is told and
+// what the panel goes on showing. The panel following the record after a
+// login is tested with the login window (login/login_window_test.cpp).
 #include "app/MainWnd.h"
 #include "core/base/AppMessages.h"
 #include "core/client/ClientState.h"
