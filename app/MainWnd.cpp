@@ -91,6 +91,7 @@ LRESULT CMainWnd::OnCreate() {
   }
   m_pm.AttachRootControl(root);
   m_pm.AddNotifier(this);
+  CMenuWnd::SetClickMessage(WM_APP_MENU_CLICK);  // every menu of the program is opened over this window
   if (!FindControls()) return -1;
   BenchMark("pages_bound");
 
@@ -366,7 +367,6 @@ void CMainWnd::OnShowTextToSpeech(UINotify&) {
   Report(kReportOpenTextToSpeech);
   if (auto* option = ControlAs<COptionUI>(m_btnText2AudioShow, L"Option")) option->SetSelected(true);
   SelectPages(1, 1);
-  m_textToSpeech.Open();
 }
 
 // --- Helpers ---
@@ -378,4 +378,6 @@ bool CMainWnd::IsBusy() const { return m_textToSpeech.IsBusy() || m_speechToText
 void CMainWnd::SelectPages(int mainPage, int convertPage) {
   if (auto* tab = ControlAs<CTabLayoutUI>(m_tabMain, L"TabLayout")) tab->SelectItem(mainPage);
   if (auto* tab = ControlAs<CTabLayoutUI>(m_tabConvert, L"TabLayout")) tab->SelectItem(convertPage);
+  m_speechToText.SetInFront(mainPage == 1 && convertPage == 0);
+  m_textToSpeech.SetInFront(mainPage == 1 && convertPage == 1);
 }

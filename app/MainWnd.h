@@ -108,6 +108,8 @@ class CMainWnd : public Trellis::CWindowWnd,
   std::array<Page*, 3> Pages();
   // Some page's work runs: the pages must not be reset.
   bool IsBusy() const;
+  // Shows page `mainPage` of "tabMain" and `convertPage` of "tabConvert",
+  // and tells the two pages which of them is in front.
   void SelectPages(int mainPage, int convertPage);
 
   ClientState& m_state;            // borrowed: the program's client state

@@ -4,10 +4,11 @@
 // other. A page binds its own controls from the window's manager, owns its
 // state and its workers, answers its own notifications and application
 // messages, says whether it is busy and resets itself; the window keeps the
-// frame and routes to the pages. Also the small helpers the pages share
-// (control casts and setters, the notification table walk, the file and
-// folder dialogs, the save-folder setting). Holds nothing itself but the
-// folder chooser tests may install: a page borrows its host and its controls.
+// frame, routes to the pages and tells each whether it is in front. Also the
+// small helpers the pages share (control casts and setters, the notification
+// table walk, the file and folder dialogs, the save-folder setting). Holds
+// nothing itself but the folder chooser tests may install: a page borrows its
+// host and its controls.
 // UI thread only.
 #include <windows.h>
 
@@ -59,6 +60,10 @@ class Page {
   virtual bool IsBusy() const = 0;
   // Every setting of the page back at its default.
   virtual void Reset() = 0;
+  // The window shows the page (true, each time it brings it to the front) or
+  // another page in its place (false). A page starts behind; by default it
+  // does nothing with this.
+  virtual void SetInFront(bool /*inFront*/) {}
 
   // Replaces the folder dialog of the page's folder buttons (tests).
   void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }

@@ -1,6 +1,12 @@
-// The text-to-speech page's text import: a text file chosen by the user is
-// decoded (byte-order mark, else UTF-8 when valid, else the ANSI code page)
-// and appended to the editor within its 5000-character limit.
+// The text-to-speech page's text import and the editor's limit: a text file
+// chosen by the user is decoded (byte-order mark, else UTF-8 when valid, else
+// the ANSI code page) and put into the editor within its 5000-character
+// limit, which every edit of the editor keeps too; the count shows in
+// "textCount".
+//
+// Sections:
+//   --- The editor's limit ---
+//   --- Import ---
 #include "app/pages/TextToSpeechPage.h"
 
 #include "core/base/DebugTrace.h"
@@ -16,6 +22,7 @@ using namespace Trellis;
 
 namespace {
 
+// The characters the editor holds, and the count's "n/5000".
 constexpr long kEditorLimit = 5000;
 // A text file larger than this is not a text to speak; reading stops there.
 constexpr size_t kMaxImportBytes = 64u << 20;
@@ -31,11 +38,49 @@ std::u16string WidenAnsi(const std::string& bytes) {
   return text;
 }
 
-CRichEditUI* Editor(CControlUI* control) {
-  return control != nullptr ? static_cast<CRichEditUI*>(control->GetInterface(L"RichEdit")) : nullptr;
+}  // namespace
+
+// --- The editor's limit ---
+
+bool CutTextToLimit(std::wstring& text, size_t limit) {
+  if (text.size() <= limit) return false;
+  // A character of two UTF-16 units (an emoji, a rare Han character) is kept
+  // whole or left out whole: half of one is no character.
+  const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  if (limit > 0 && high(text[limit - 1]) && low(text[limit])) --limit;
+  text.resize(limit);
+  return true;
 }
 
-}  // namespace
+void TextToSpeechPage::EnforceTextLimit() {
+  auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit");
+  if (editor == nullptr) return;
+  editor->SetLimitText(kEditorLimit);
+  long length = editor->GetTextLength();
+  if (length > kEditorLimit) {
+    std::wstring text = editor->GetText().GetText();
+    if (CutTextToLimit(text, static_cast<size_t>(kEditorLimit))) {
+      // Writing the cut text back is an edit too: the window does not hear
+      // of its own cut, so it is not cut (and counted) again from inside.
+      const DWORD mask = editor->GetEventMask();
+      editor->SetEventMask(mask & ~static_cast<DWORD>(ENM_CHANGE));
+      editor->SetText(text.c_str());
+      editor->SetEventMask(mask);
+      length = editor->GetTextLength();
+      editor->SetSel(length, length);
+    }
+  }
+  ShowTextCount(length);
+}
+
+void TextToSpeechPage::ShowTextCount(long length) {
+  wchar_t count[32];
+  std::swprintf(count, 32, L"%ld/%ld", length, kEditorLimit);
+  SetControlText(m_textCount, count);
+}
+
+// --- Import ---
 
 void TextToSpeechPage::ImportText() {
   wchar_t path[MAX_PATH] = {};
@@ -51,7 +96,7 @@ void TextToSpeechPage::ImportText() {
 }
 
 bool TextToSpeechPage::ImportTextFile(const std::wstring& path) {
-  CRichEditUI* editor = Editor(m_editor);
+  auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit");
   if (editor == nullptr) return false;
   ByteBuffer bytes;
   DWORD error = 0;
@@ -66,28 +111,8 @@ bool TextToSpeechPage::ImportTextFile(const std::wstring& path) {
   CutTextToLimit(wide, static_cast<size_t>(kEditorLimit));
 
   m_editor->SetText(L"");
-  editor->SetLimitText(kEditorLimit);
   editor->AppendText(wide.c_str());
   EnforceTextLimit();
   ClearCache();
   return true;
-}
-
-void TextToSpeechPage::EnforceTextLimit() {
-  CRichEditUI* editor = Editor(m_editor);
-  if (editor == nullptr) return;
-  long length = editor->GetTextLength();
-  if (length >= kEditorLimit) {
-    std::wstring text = editor->GetText().GetText();
-    if (CutTextToLimit(text, kEditorLimit)) {
-      editor->SetLimitText(kEditorLimit);
-      editor->SetText(L"");
-      editor->AppendText(text.c_str());
-    }
-    length = editor->GetTextLength();
-    editor->SetSel(length, length);
-  }
-  wchar_t count[32];
-  std::swprintf(count, 32, L"%ld/5000", length);
-  SetControlText(m_textCount, count);
 }

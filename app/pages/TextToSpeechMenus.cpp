@@ -8,19 +8,11 @@
 // window still belongs to it.
 #include "app/pages/TextToSpeechPage.h"
 
-#include "ui/controls/OptionUI.h"
 #include "ui/controls/menu/MenuWnd.h"
 
 using namespace Trellis;
 
 namespace {
-
-// The areas, from the menu's top left corner, in which the pointer keeps a
-// hover menu open.
-constexpr int kPolyphoneKeepWidth = 240;
-constexpr int kPolyphoneKeepHeight = 80;
-constexpr int kIntervalKeepWidth = 130;
-constexpr int kIntervalKeepHeight = 150;
 
 bool Contains(const CUIRect& rect, int x, int y) {
   return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
@@ -41,59 +33,56 @@ void TextToSpeechPage::ShowPopupMenu(const wchar_t* skinFile, POINT at) {
   OpenMenu(skinFile, at, MenuActivation::kTakeKeyboard, nullptr);
 }
 
-bool TextToSpeechPage::HoverMenuAlive(CMenuWnd* menu, HWND window) const {
+bool TextToSpeechPage::HoverMenuAlive(const HoverMenu& hover) {
   // A closed menu has deleted its object; a new window may even have the old
   // handle. The window proves the object only while it still points at it.
-  return menu != nullptr && window != nullptr && IsWindow(window) &&
-         GetWindowLongPtrW(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(menu);
+  return hover.menu != nullptr && hover.window != nullptr && IsWindow(hover.window) &&
+         GetWindowLongPtrW(hover.window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(hover.menu);
 }
 
-void TextToSpeechPage::CloseHoverMenu(CMenuWnd*& menu, HWND& window) {
-  if (HoverMenuAlive(menu, window)) menu->PostClose(1);
-  menu = nullptr;
-  window = nullptr;
+void TextToSpeechPage::CloseHoverMenu(HoverMenu& hover) {
+  if (HoverMenuAlive(hover)) hover.menu->PostClose(1);
+  hover = HoverMenu();
 }
 
 void TextToSpeechPage::UpdateHoverMenus(int x, int y) {
   if (m_btnPolyphone == nullptr || m_btnInterval == nullptr) return;
+  const struct {
+    HoverMenu& hover;
+    CControlUI* button;
+    const wchar_t* skinFile;
+    POINT offset;  // of the menu's top left corner from the button's bottom left
+    SIZE keep;     // the area, from the menu's top left corner, in which the pointer keeps it open
+  } kMenus[] = {
+      {m_polyphoneMenu, m_btnPolyphone, L"MenuPolyphone.xml", {-80, -98}, {240, 80}},
+      {m_intervalMenu, m_btnInterval, L"MenuInterval.xml", {-20, -180}, {130, 150}},
+  };
   // Menus closed by a click elsewhere are forgotten first.
-  if (!HoverMenuAlive(m_polyphoneMenu, m_polyphoneMenuWindow)) CloseHoverMenu(m_polyphoneMenu, m_polyphoneMenuWindow);
-  if (!HoverMenuAlive(m_intervalMenu, m_intervalMenuWindow)) CloseHoverMenu(m_intervalMenu, m_intervalMenuWindow);
-
-  auto* pageSwitch = m_btnText2AudioShow != nullptr
-                         ? static_cast<COptionUI*>(m_btnText2AudioShow->GetInterface(L"Option"))
-                         : nullptr;
-  const bool pageInFront = pageSwitch != nullptr && pageSwitch->IsSelected() && pageSwitch->IsVisible();
+  for (const auto& entry : kMenus) {
+    if (!HoverMenuAlive(entry.hover)) CloseHoverMenu(entry.hover);
+  }
 
   RECT windowRect;
   GetWindowRect(Window(), &windowRect);
   // Whether the pointer left the area that keeps the menu open; never above the window's top edge.
-  const auto outside = [&](HWND menuWindow, int width, int height) {
+  const auto outside = [&](HWND menuWindow, SIZE keep) {
     RECT menuRect;
     GetWindowRect(menuWindow, &menuRect);
     const int left = menuRect.left - windowRect.left;
     const int top = menuRect.top - windowRect.top;
-    const bool inside = x >= left && x <= left + width && y >= top && y <= top + height;
+    const bool inside = x >= left && x <= left + keep.cx && y >= top && y <= top + keep.cy;
     return !inside && y > 0;
   };
 
-  const CUIRect polyphone = m_btnPolyphone->GetPos();
-  if (Contains(polyphone, x, y)) {
-    if (m_polyphoneMenu == nullptr && pageInFront) {
-      m_polyphoneMenu = OpenMenu(L"MenuPolyphone.xml", POINT{polyphone.left - 80, polyphone.bottom - 98},
-                                 MenuActivation::kLeaveKeyboard, &m_polyphoneMenuWindow);
+  for (const auto& entry : kMenus) {
+    const CUIRect button = entry.button->GetPos();
+    if (Contains(button, x, y)) {
+      if (entry.hover.menu == nullptr && m_inFront) {
+        entry.hover.menu = OpenMenu(entry.skinFile, POINT{button.left + entry.offset.x, button.bottom + entry.offset.y},
+                                    MenuActivation::kLeaveKeyboard, &entry.hover.window);
+      }
+    } else if (entry.hover.menu != nullptr && outside(entry.hover.window, entry.keep)) {
+      CloseHoverMenu(entry.hover);
     }
-  } else if (m_polyphoneMenu != nullptr && outside(m_polyphoneMenuWindow, kPolyphoneKeepWidth, kPolyphoneKeepHeight)) {
-    CloseHoverMenu(m_polyphoneMenu, m_polyphoneMenuWindow);
-  }
-
-  const CUIRect interval = m_btnInterval->GetPos();
-  if (Contains(interval, x, y)) {
-    if (m_intervalMenu == nullptr && pageInFront) {
-      m_intervalMenu = OpenMenu(L"MenuInterval.xml", POINT{interval.left - 20, interval.bottom - 180},
-                                MenuActivation::kLeaveKeyboard, &m_intervalMenuWindow);
-    }
-  } else if (m_intervalMenu != nullptr && outside(m_intervalMenuWindow, kIntervalKeepWidth, kIntervalKeepHeight)) {
-    CloseHoverMenu(m_intervalMenu, m_intervalMenuWindow);
   }
 }

@@ -24,7 +24,6 @@ using namespace Trellis;
 
 namespace {
 
-constexpr int kEditorLimit = 5000;
 constexpr int kEmotionStep = 40;
 constexpr int kEmotionScrollMin = -160;
 const wchar_t kMessageNoMusic[] = L"请先设置背景音乐！";
@@ -197,7 +196,7 @@ void TextToSpeechPage::OnImport(UINotify&) {
 }
 
 void TextToSpeechPage::OnPolyphone(UINotify&) {
-  CloseHoverMenu(m_polyphoneMenu, m_polyphoneMenuWindow);
+  CloseHoverMenu(m_polyphoneMenu);
   // The reading is typed between "[=" and "]".
   InsertMark(L"[=]", 1);
   ClearCache();
@@ -208,7 +207,7 @@ void TextToSpeechPage::OnInterval(UINotify& msg) {
     ShowMessageModeless(kMessageTooManyPauses, false, Window());
     return;
   }
-  CloseHoverMenu(m_intervalMenu, m_intervalMenuWindow);
+  CloseHoverMenu(m_intervalMenu);
   const CUIString& pause = msg.pSender->GetUserData();
   if (pause.IsEmpty() || wcscmp(pause.GetText(), L"0") == 0) return;  // the menu's opener, not an item
   const std::wstring tag = std::wstring(L"<break time=\"") + pause.GetText() + L"\"/>";
@@ -274,7 +273,7 @@ void TextToSpeechPage::OnSliderChanged(UINotify& msg) {
 }
 
 void TextToSpeechPage::OnTextChanged(UINotify&) {
-  ApplyTextLimit();
+  EnforceTextLimit();
   ClearCache();
 }
 
@@ -322,29 +321,6 @@ void TextToSpeechPage::InsertMark(const wchar_t* mark, long caretBack) {
 
 void TextToSpeechPage::FocusEditor() {
   if (m_editor != nullptr && m_editor->IsVisible()) Manager().SetFocusControl(m_editor, true);
-}
-
-void TextToSpeechPage::ApplyTextLimit() {
-  auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit");
-  if (editor == nullptr) return;
-  editor->SetLimitText(kEditorLimit);
-  long length = editor->GetTextLength();
-  if (length > kEditorLimit) {
-    std::wstring text = editor->GetText().GetText();
-    if (CutTextToLimit(text, kEditorLimit)) {
-      // Writing the cut text back is an edit too: the window does not hear
-      // of its own cut, so it is not cut (and counted) again from inside.
-      const DWORD mask = editor->GetEventMask();
-      editor->SetEventMask(mask & ~static_cast<DWORD>(ENM_CHANGE));
-      editor->SetText(text.c_str());
-      editor->SetEventMask(mask);
-      length = editor->GetTextLength();
-      editor->SetSel(length, length);
-    }
-  }
-  wchar_t count[32];
-  swprintf(count, 32, L"%ld/5000", length);
-  SetControlText(m_textCount, count);
 }
 
 bool TextToSpeechPage::RefuseWithoutMusic() {

@@ -1,39 +1,27 @@
-// TextToSpeechPage: binding and reset; the listen test, the conversion and
-// their workers' ends; catalogue display, voice, background music and its
-// delays. The notification table and its handlers are in
-// TextToSpeechNotify.cpp.
+// TextToSpeechPage: binding and reset, the page in front, the application
+// messages; catalogue display, voice, background music and its delays. The
+// run (listen test and conversion) is in TextToSpeechRun.cpp, the
+// notification table and its handlers in TextToSpeechNotify.cpp.
 //
 // Sections:
 //   --- Binding and reset ---
 //   --- Editor helpers ---
-//   --- State ---
-//   --- Listen test ---
-//   --- Conversion ---
 //   --- Catalogue and voice ---
 //   --- Background music and delays ---
 //
-// Every operation here runs on the UI thread. Workers only fill their own
-// records and post WM_APP_TTS_DONE (or WM_APP_PLAYBACK_DONE); the controls,
-// the message windows and the result window are all handled here.
+// UI thread only.
 #include "app/pages/TextToSpeechPage.h"
 
-#include "app/MessageWnd.h"
 #include "app/voice/EmotionItem.h"
-#include "app/pages/TextToSpeechPreview.h"
 #include "app/pages/TextToSpeechWork.h"
 #include "core/base/AppMessages.h"
 #include "core/base/DebugTrace.h"
-#include "core/base/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
-#include "core/tts/portable/SsmlBuilder.h"
 #include "ui/control/ContainerUI.h"
-#include "ui/controls/ButtonUI.h"
 #include "ui/controls/OptionUI.h"
-#include "ui/controls/SliderUI.h"
 #include "ui/controls/combo/ComboUI.h"
-#include "ui/controls/menu/MenuWnd.h"
 #include "ui/controls/richedit/RichEditUI.h"
 
 #include <commdlg.h>
@@ -44,56 +32,13 @@
 
 using namespace Trellis;
 
-// What the page runs beside the UI thread: the single-request worker (listen
-// test or conversion), the long-text worker and the preview's playback.
-struct TtsPageState {
-  TtsWorker single;
-  TtsWorker task;
-  PreviewPlayback preview;
-  UINT nextId = 1;
-  unsigned workGeneration = 0;  // the main window's settings generation when the single request started
-
-  ~TtsPageState() {
-    // Bounded stops, in the order that frees the sound device first.
-    preview.Stop();
-    single.Stop();
-    task.Stop();
-  }
-};
-
 namespace {
 
-const wchar_t kEmptySsml[] = L"<speak></speak>";
-const wchar_t kMessageConvertOk[] = L"恭喜您，转换成功！";
 constexpr int kMaxDelaySeconds = 10;
-constexpr int kEditorLimit = 5000;
 constexpr int kDefaultVoiceType = 100510000;
 const wchar_t kPauseMark[] = L"break time=";
 
-void SetListenImages(CControlUI* control) {
-  if (auto* button = ControlAs<CButtonUI>(control, L"Button")) {
-    button->SetNormalImage(L"file='img/ListenTestBtn.png' source='0,0,152,50'");
-    button->SetHotImage(L"file='img/ListenTestBtn.png' source='0,50,152,100'");
-    button->SetPushedImage(L"file='img/ListenTestBtn.png' source='0,100,152,150'");
-  }
-}
-
-void SetPauseImages(CControlUI* control) {
-  if (auto* button = ControlAs<CButtonUI>(control, L"Button")) {
-    button->SetNormalImage(L"file='img/pauseVoice.png' ");
-    button->SetHotImage(L"file='img/pauseVoice.png' ");
-    button->SetPushedImage(L"file='img/pauseVoice.png'");
-  }
-}
-
 int ClampDelay(int seconds) { return seconds < 0 ? 0 : (seconds > kMaxDelaySeconds ? kMaxDelaySeconds : seconds); }
-
-// The long text's time limit from the settings ("config", "ttsTaskTimeoutSeconds").
-int ReadTaskTimeoutSeconds(const std::wstring& iniPath) {
-  const int seconds = static_cast<int>(
-      GetPrivateProfileIntW(L"config", L"ttsTaskTimeoutSeconds", kDefaultTaskTimeoutSeconds, iniPath.c_str()));
-  return seconds > 0 ? seconds : kDefaultTaskTimeoutSeconds;
-}
 
 int CountOccurrences(const std::wstring& text, const wchar_t* needle) {
   const size_t length = wcslen(needle);
@@ -112,17 +57,6 @@ std::wstring LongTempFolder() {
 }
 
 }  // namespace
-
-bool CutTextToLimit(std::wstring& text, size_t limit) {
-  if (text.size() <= limit) return false;
-  // A character of two UTF-16 units (an emoji, a rare Han character) is kept
-  // whole or left out whole: half of one is no character.
-  const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-  const auto low = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
-  if (limit > 0 && high(text[limit - 1]) && low(text[limit])) --limit;
-  text.resize(limit);
-  return true;
-}
 
 int VoiceTypeForComboItem(const std::wstring& text, int index) {
   static const struct {
@@ -163,7 +97,7 @@ void TextToSpeechPage::Bind() {
     const wchar_t* name;
   } kControls[] = {
       {&m_optionEmotion1, L"OptionEmotion1"}, {&m_btnPolyphone, L"btnPolyphone"},
-      {&m_btnInterval, L"btnInterval"}, {&m_btnText2AudioShow, L"btnText2AudioShow"},
+      {&m_btnInterval, L"btnInterval"},
       {&m_lblAnchorFace, L"lblAnchorFace"}, {&m_lblAnchorName, L"lblAnchorName"},
       {&m_lblAnchorDes, L"lblAnchorDes"}, {&m_hLayoutEmotion, L"hLayoutEmotion"},
       {&m_tileEmotion, L"tileEmotion"}, {&m_editor, L"editText2Vioce"},
@@ -195,7 +129,7 @@ void TextToSpeechPage::Reset() {
   SetSliderValue(m_sliderVolume, m_volumeLabel, 4);
   SetSliderValue(m_sliderSpeed, m_speedLabel, 4);
   SetSliderValue(m_sliderBgmVolume, m_volumeBgmLabel, 10);
-  SetControlText(m_textCount, L"0/5000");
+  ShowTextCount(0);
   SetControlText(m_lblBgm, L"0秒");
   SetControlText(m_lblBgm1, L"文本播报结束后， <c #5b7af2>0<c> <c #999999>秒后背景音乐停止<c>");
   SetControlText(m_lblText, L"0秒");
@@ -224,13 +158,13 @@ void TextToSpeechPage::Reset() {
   ShowControl(m_hLayoutEmotion, false);
   RefreshCatalog(2);
   RefreshCatalog(3);
-  m_polyphoneMenu = nullptr;
-  m_intervalMenu = nullptr;
-  m_polyphoneMenuWindow = nullptr;
-  m_intervalMenuWindow = nullptr;
+  m_polyphoneMenu = HoverMenu();
+  m_intervalMenu = HoverMenu();
 }
 
-void TextToSpeechPage::Open() {
+void TextToSpeechPage::SetInFront(bool inFront) {
+  m_inFront = inFront;
+  if (!inFront) return;
   const VoiceCatalog& catalog = GetVoiceCatalog();
   if (!catalog.voices.empty()) {
     Report(kReportVoiceTaken);
@@ -289,185 +223,6 @@ std::wstring TextToSpeechPage::EditorText() const {
 }
 
 int TextToSpeechPage::CountPauseMarks() const { return CountOccurrences(EditorText(), kPauseMark); }
-
-// --- State ---
-
-TtsPageState& TextToSpeechPage::TtsState() {
-  if (m_tts == nullptr) m_tts = std::make_shared<TtsPageState>();
-  return *m_tts;
-}
-
-void TextToSpeechPage::SetPreviewBusy(bool busy) {
-  ShowControl(m_btnPlayVoice, !busy);
-  ShowControl(m_playVoiceGif, busy);
-}
-
-void TextToSpeechPage::ShowListenIdle() {
-  SetPreviewBusy(false);
-  SetListenImages(m_btnPlayVoice);
-}
-
-void TextToSpeechPage::SetConversionBusy(bool busy) {
-  ShowControl(m_btnConvertText2Voice, !busy);
-  ShowControl(m_gifConvert, busy);
-}
-
-// --- Listen test ---
-
-void TextToSpeechPage::ListenTest() {
-  TtsPageState& state = TtsState();
-  PreviewPlayback& preview = state.preview;
-  if (m_job->resultValid && !m_job->lastResultPath.empty()) {
-    // The audio made last still matches the text and the settings.
-    if (preview.Exists()) {
-      const AudioPlayerStatus status = preview.Status();
-      if (status.playing) {
-        ShowListenIdle();
-        preview.Pause();
-        return;
-      }
-      if (status.paused) {
-        SetPauseImages(m_btnPlayVoice);
-        preview.Resume();
-        return;
-      }
-    }
-    SetPreviewBusy(false);
-    SetPauseImages(m_btnPlayVoice);
-    preview.Start(m_job->tempFolder + m_job->resultName, Window(), state.nextId++);
-    return;
-  }
-
-  // A new preview is needed: what played belongs to other text or settings.
-  if (preview.Exists()) {
-    const bool wasPlaying = preview.Status().playing;
-    preview.Stop();
-    if (wasPlaying) {
-      SetListenImages(m_btnPlayVoice);
-      return;
-    }
-  }
-
-  std::wstring ssml;
-  if (!BuildSsml(EditorText(), kSsmlPreview, m_job->bgmLeadSeconds, m_job->bgmTailSeconds, ssml)) {
-    ShowUserMessage(Window(), kMessageTextTooLong);
-    return;
-  }
-  m_job->text = ssml;
-  if (ssml.empty() || ssml == kEmptySsml) {
-    ShowListenIdle();
-    ShowMessageModal(kMessageEmptyText, false, Window());
-    return;
-  }
-  // The busy look once the worker runs: its request need not wait for the animation's start.
-  if (StartTtsWork(static_cast<int>(TtsWorkKind::kPreview))) SetPreviewBusy(true);
-}
-
-bool TextToSpeechPage::OnPlaybackDone(WPARAM id) {
-  if (id == 0) return true;  // only the idle look is asked for
-  TtsPageState& state = TtsState();
-  if (!state.preview.IsCurrent(static_cast<UINT>(id))) return false;  // a playback already dropped
-  state.preview.Stop();
-  return true;
-}
-
-// --- Conversion ---
-
-void TextToSpeechPage::StartConversion() {
-  const std::wstring typed = EditorText();
-  std::wstring ssml;
-  if (!BuildSsml(typed, kSsmlConversion, m_job->bgmLeadSeconds, m_job->bgmTailSeconds, ssml)) {
-    ShowUserMessage(Window(), kMessageTextTooLong);
-    return;
-  }
-  m_job->text = ssml;
-  if (ssml.empty() || ssml == kEmptySsml) {
-    ShowMessageModal(kMessageEmptyText, false, Window());
-    return;
-  }
-  bool started = false;
-  if (typed.size() > kSingleRequestCharacters) {
-    m_job->lastResultPath.clear();
-    started = StartTtsWork(static_cast<int>(TtsWorkKind::kLongText));
-  } else {
-    started = StartTtsWork(static_cast<int>(TtsWorkKind::kConversion));
-  }
-  // The busy look once the worker runs: its request need not wait for the animation's start.
-  if (started) SetConversionBusy(true);
-}
-
-bool TextToSpeechPage::StartTtsWork(int kind) {
-  TtsPageState& state = TtsState();
-  auto work = std::make_shared<TtsWork>();
-  work->kind = static_cast<TtsWorkKind>(kind);
-  work->id = state.nextId++;
-  work->window = Window();
-  work->job = *m_job;
-  work->job.messageOwner = Window();
-  const bool longText = work->kind == TtsWorkKind::kLongText;
-  // Only the task polls against the bound; the single request need not wait for the settings file.
-  if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);
-  // The long text runs beside a listen test: it writes a music work file of its own.
-  if (longText) work->job.bgmWorkName = L"Task" + work->job.bgmWorkName;
-  if (!longText) state.workGeneration = m_settingsGeneration;
-  TtsWorker& worker = longText ? state.task : state.single;
-  if (!longText && state.single.work() != nullptr && state.single.work()->kind == TtsWorkKind::kPreview) {
-    // Starting replaces the listen test's request, which then reports
-    // nothing: its button comes back and its animation stops now.
-    ShowListenIdle();
-  }
-  if (!worker.Start(std::move(work))) {
-    SetConversionBusy(false);
-    ShowListenIdle();
-    ShowUserMessage(Window(), kMessageInternalError);
-    return false;
-  }
-  return true;
-}
-
-void TextToSpeechPage::OnTtsWorkDone(UINT id) {
-  TtsPageState& state = TtsState();
-  TtsWorker* worker = state.single.IsCurrent(id) ? &state.single : state.task.IsCurrent(id) ? &state.task : nullptr;
-  if (worker == nullptr) return;  // a work that was stopped
-  const std::shared_ptr<TtsWork> work = worker->work();
-  worker->Finish();
-  const ConvertJob& done = work->job;
-
-  if (work->kind == TtsWorkKind::kLongText) {
-    m_job->taskId = done.taskId;
-    m_job->taskDone = done.taskDone;
-  } else if (work->succeeded && state.workGeneration == m_settingsGeneration) {
-    // Only a result that still matches the page may answer the next listen test.
-    m_job->lastResultPath = done.lastResultPath;
-    m_job->resultName = done.resultName;
-    m_job->resultValid = done.resultValid;
-  }
-
-  if (work->kind == TtsWorkKind::kPreview) {
-    if (!work->succeeded) {
-      ShowListenIdle();
-    }
-  } else {
-    SetConversionBusy(false);
-    if (!work->succeeded) {
-      ShowListenIdle();
-    }
-  }
-  for (const std::wstring& message : work->messages) ShowUserMessage(Window(), message);
-
-  if (!work->succeeded) return;
-  if (work->kind == TtsWorkKind::kPreview) {
-    if (m_job->resultValid) {
-      ListenTest();  // finds the new result and plays it
-    } else {
-      ShowListenIdle();  // the text changed meanwhile: the next click makes a new preview
-    }
-    return;
-  }
-  m_job->outputPath = done.outputPath;
-  State().lastTtsOutputPath = done.outputPath;
-  ShowConvertResult(kMessageConvertOk, Window(), m_job.get());
-}
 
 // --- Catalogue and voice ---
 

@@ -4,11 +4,12 @@
 // music with its delays and the output format and folder; the listen test
 // and the conversion with their workers; the catalogue's voice and emotion
 // displays; the hover menus and the window's pop-up menus. The operations
-// are split by topic: TextToSpeechPage.cpp (binding, reset, listen test,
-// conversion, catalogue, music), TextToSpeechNotify.cpp (the notification
-// table and its handlers), TextToSpeechImport.cpp (text import and limit),
-// TextToSpeechMenus.cpp (menus); the workers are in TextToSpeechWork.*, the
-// preview's playback in TextToSpeechPreview.*.
+// are split by topic: TextToSpeechPage.cpp (binding, reset, catalogue,
+// music), TextToSpeechRun.cpp (the run: listen test and conversion, from
+// their start to their worker's end), TextToSpeechNotify.cpp (the
+// notification table and its handlers), TextToSpeechImport.cpp (text import
+// and the editor's limit), TextToSpeechMenus.cpp (menus); the workers are in
+// TextToSpeechWork.*, the preview's playback in TextToSpeechPreview.*.
 //
 // Owns the one text-to-speech job, the current voice, the workers and the
 // preview; borrows its controls from the window's tree. UI thread only:
@@ -22,6 +23,7 @@
 #include <string>
 
 struct TtsPageState;
+enum class TtsWorkKind;
 namespace Trellis {
 class CMenuWnd;
 enum class MenuActivation;
@@ -29,7 +31,7 @@ enum class MenuActivation;
 
 // Cuts `text` to its first `limit` characters when it is longer (one fewer
 // when the cut would split a surrogate pair); true when it cut. The editor's
-// limit of 5000 characters is kept with it.
+// limit is applied with it (TextToSpeechImport.cpp).
 bool CutTextToLimit(std::wstring& text, size_t limit);
 
 // The voice type of the editor's voice-type combo item: the four named items
@@ -52,10 +54,10 @@ class TextToSpeechPage : public Page {
   // A conversion runs ("gifConvert" shown, whichever page is in front).
   bool IsBusy() const override;
   void Reset() override;
-
-  // The page comes to the front: the catalogue's first voice when there is
-  // one (reported), and the caret in the editor.
-  void Open();
+  // Brought to the front: the catalogue's first voice when there is one
+  // (reported), and the caret in the editor. The hover menus open only
+  // while the page is in front.
+  void SetInFront(bool inFront) override;
 
   // The one text-to-speech job; null before Bind.
   ConvertJob* GetJob() const { return m_job.get(); }
@@ -71,6 +73,11 @@ class TextToSpeechPage : public Page {
   // Reads a text file into the editor (the import after its file dialog);
   // false, with the editor unchanged, when the file cannot be read.
   bool ImportTextFile(const std::wstring& path);
+  // Keeps the editor within its 5000 characters (cutting what is beyond, the
+  // caret then at the end) and shows the count in "textCount". Run for every
+  // edit of the editor, the user's and the program's own ("textchanged"), and
+  // by the import. Its own cut announces no "textchanged", so it is not cut
+  // (and counted) again from inside.
   void EnforceTextLimit();
   void ChooseBackgroundMusic();
   // Takes a background music file (what the music file dialog does on OK).
@@ -115,10 +122,8 @@ class TextToSpeechPage : public Page {
   // Clears the job's task-done and result-valid flags: the next conversion
   // sends a new request.
   void ClearCache();
-  // Keeps the editor within its 5000 characters (cutting the rest, the caret
-  // at the end) and shows the count in "textCount". Run for every edit of
-  // the editor, the user's and the program's own ("textchanged").
-  void ApplyTextLimit();
+  // Shows the editor's `length` against its limit in "textCount" ("12/5000").
+  void ShowTextCount(long length);
   // Inserts a mark at the editor's caret (replacing the selection), keeps
   // the text within its limit and gives the keyboard back to the editor with
   // the caret `caretBack` characters before the mark's end.
@@ -131,26 +136,34 @@ class TextToSpeechPage : public Page {
   // No background music chosen: says so and returns true.
   bool RefuseWithoutMusic();
 
-  // --- Workers ---
+  // --- The run: workers and preview (TextToSpeechRun.cpp) ---
   TtsPageState& TtsState();
   void SetPreviewBusy(bool busy);
   void SetConversionBusy(bool busy);
   // The listen button idle, with its listen images.
   void ShowListenIdle();
-  // Starts a worker of a TtsWorkKind on a copy of the job; false (the
-  // failure shown) when none could be started.
-  bool StartTtsWork(int kind);
+  // Starts a worker of `kind` on a copy of the job; false (the failure
+  // shown) when none could be started.
+  bool StartTtsWork(TtsWorkKind kind);
   void OnTtsWorkDone(UINT id);
   // The end of preview playback `id` (0: only the idle look); false when that
   // playback was already dropped, so the buttons stay as they are.
   bool OnPlaybackDone(WPARAM id);
 
   // --- Menus (TextToSpeechMenus.cpp) ---
+  // An open hover menu. A menu window deletes itself when it closes
+  // (something else may close it too): its object is used only while its
+  // window still belongs to it.
+  struct HoverMenu {
+    Trellis::CMenuWnd* menu = nullptr;  // null when closed
+    HWND window = nullptr;
+  };
   // Opens a menu at a client point; a hover menu leaves the keyboard to the
   // editor, and `window` (when given) receives its window handle.
   Trellis::CMenuWnd* OpenMenu(const wchar_t* skinFile, POINT at, Trellis::MenuActivation activation, HWND* window);
-  bool HoverMenuAlive(Trellis::CMenuWnd* menu, HWND window) const;
-  void CloseHoverMenu(Trellis::CMenuWnd*& menu, HWND& window);
+  static bool HoverMenuAlive(const HoverMenu& hover);
+  // Closes the menu when it is still open, and forgets it.
+  static void CloseHoverMenu(HoverMenu& hover);
 
   std::unique_ptr<ConvertJob> m_job;  // the one text-to-speech job, made by Bind
   VoiceInfo m_currentVoice;           // the voice chosen for text-to-speech
@@ -163,7 +176,6 @@ class TextToSpeechPage : public Page {
   Trellis::CControlUI* m_optionEmotion1 = nullptr;
   Trellis::CControlUI* m_btnPolyphone = nullptr;
   Trellis::CControlUI* m_btnInterval = nullptr;
-  Trellis::CControlUI* m_btnText2AudioShow = nullptr;  // the page switch: the hover menus open only with the page in front
   Trellis::CControlUI* m_lblAnchorFace = nullptr;
   Trellis::CControlUI* m_lblAnchorName = nullptr;
   Trellis::CControlUI* m_lblAnchorDes = nullptr;
@@ -192,10 +204,9 @@ class TextToSpeechPage : public Page {
   Trellis::CControlUI* m_lblText1 = nullptr;
   Trellis::CControlUI* m_anchorTypeCombo = nullptr;
 
-  Trellis::CMenuWnd* m_polyphoneMenu = nullptr;  // the hover menus; null when closed (they delete themselves)
-  Trellis::CMenuWnd* m_intervalMenu = nullptr;
-  HWND m_polyphoneMenuWindow = nullptr;  // the hover menus' windows: their objects are used only while these live
-  HWND m_intervalMenuWindow = nullptr;
+  HoverMenu m_polyphoneMenu;  // over "btnPolyphone"
+  HoverMenu m_intervalMenu;   // over "btnInterval"
+  bool m_inFront = false;     // set by the window (SetInFront)
 
   // The workers and the preview (made on first use), and the count of
   // ClearCache calls, by which a finished preview knows whether the text or

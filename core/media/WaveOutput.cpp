@@ -9,6 +9,10 @@ namespace {
 constexpr int kBufferCount = 6;
 constexpr int kBufferMs = 60;
 
+// The highest rate any sound device takes. A rate beyond it is refused here:
+// not every audio back end refuses it itself, and one ends the process.
+constexpr int kMaxSampleRate = 384000;
+
 // The wave functions of winmm.dll, loaded at the first device opened rather
 // than with the program: a start-up plays nothing, and under Wine the library
 // brings the audio compression manager with it.
@@ -53,7 +57,7 @@ const WaveFunctions& Wave() {
 
 bool WaveOutput::Open(int sampleRate, int channels, HANDLE bufferDoneEvent) {
   Close();
-  if (sampleRate <= 0 || channels < 1 || channels > 2 || bufferDoneEvent == nullptr) {
+  if (sampleRate <= 0 || sampleRate > kMaxSampleRate || channels < 1 || channels > 2 || bufferDoneEvent == nullptr) {
     DebugTraceA("wave output: unusable format %d Hz, %d channels", sampleRate, channels);
     return false;
   }

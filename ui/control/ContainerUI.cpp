@@ -12,8 +12,6 @@ namespace Trellis {
 
 namespace {
 
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
 int ClampInt(int value, int low, int high) {
   if (value < low) value = low;
   if (value > high) value = high;
@@ -154,8 +152,8 @@ void CContainerUI::DestroyChild(CControlUI* child) {
 const UIChar* CContainerUI::GetClassName() const { return UI_TEXT("Container"); }
 
 void* CContainerUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("IContainer"))) return static_cast<IContainerUI*>(this);
-  if (name != nullptr && Is(name, UI_TEXT("Container"))) return static_cast<CContainerUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("IContainer"))) return static_cast<IContainerUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Container"))) return static_cast<CContainerUI*>(this);
   return CControlUI::GetInterface(name);
 }
 
@@ -286,14 +284,7 @@ CControlUI* CContainerUI::FindControl(UIFindControlProc proc, void* data, UINT f
 }
 
 void CContainerUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pParent != nullptr) {
-      m_pParent->HandleEvent(event);
-    } else {
-      CControlUI::HandleEvent(event);
-    }
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   if (event.Type == kUIEventSetFocus) {
     m_bFocused = true;
     return;
@@ -353,31 +344,31 @@ void CContainerUI::HandleEvent(UIEvent& event) {
 void CContainerUI::SetAttribute(const UIChar* name, const UIChar* value) {
   if (name == nullptr) return;
   if (value == nullptr) value = UI_TEXT("");
-  if (Is(name, UI_TEXT("inset"))) {
+  if (UITextEquals(name, UI_TEXT("inset"))) {
     SetInset(ParseAttributeRect(value));
-  } else if (Is(name, UI_TEXT("mousechild"))) {
+  } else if (UITextEquals(name, UI_TEXT("mousechild"))) {
     SetMouseChildEnabled(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("vscrollbar"))) {
+  } else if (UITextEquals(name, UI_TEXT("vscrollbar"))) {
     EnableScrollBar(ParseAttributeBool(value), m_pHorizontalScrollBar != nullptr);
-  } else if (Is(name, UI_TEXT("vscrollbarstyle"))) {
+  } else if (UITextEquals(name, UI_TEXT("vscrollbarstyle"))) {
     EnableScrollBar(true, m_pHorizontalScrollBar != nullptr);
     if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->ApplyAttributeList(value);
-  } else if (Is(name, UI_TEXT("hscrollbar"))) {
+  } else if (UITextEquals(name, UI_TEXT("hscrollbar"))) {
     EnableScrollBar(m_pVerticalScrollBar != nullptr, ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("hscrollbarstyle"))) {
+  } else if (UITextEquals(name, UI_TEXT("hscrollbarstyle"))) {
     EnableScrollBar(m_pVerticalScrollBar != nullptr, true);
     if (m_pHorizontalScrollBar != nullptr) m_pHorizontalScrollBar->ApplyAttributeList(value);
-  } else if (Is(name, UI_TEXT("childpadding"))) {
+  } else if (UITextEquals(name, UI_TEXT("childpadding"))) {
     SetChildPadding(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("childalign"))) {
-    if (Is(value, UI_TEXT("left"))) m_iChildAlign = 0;
-    else if (Is(value, UI_TEXT("center"))) m_iChildAlign = 1;
-    else if (Is(value, UI_TEXT("right"))) m_iChildAlign = 2;
+  } else if (UITextEquals(name, UI_TEXT("childalign"))) {
+    if (UITextEquals(value, UI_TEXT("left"))) m_iChildAlign = 0;
+    else if (UITextEquals(value, UI_TEXT("center"))) m_iChildAlign = 1;
+    else if (UITextEquals(value, UI_TEXT("right"))) m_iChildAlign = 2;
     else DebugTrace(L"Trellis: container attribute \"%ls\" ignores the unknown value \"%.40ls\"", name, value);
-  } else if (Is(name, UI_TEXT("childvalign"))) {
-    if (Is(value, UI_TEXT("top"))) m_iChildVAlign = 0;
-    else if (Is(value, UI_TEXT("vcenter"))) m_iChildVAlign = 4;
-    else if (Is(value, UI_TEXT("bottom"))) m_iChildVAlign = 8;
+  } else if (UITextEquals(name, UI_TEXT("childvalign"))) {
+    if (UITextEquals(value, UI_TEXT("top"))) m_iChildVAlign = 0;
+    else if (UITextEquals(value, UI_TEXT("vcenter"))) m_iChildVAlign = 4;
+    else if (UITextEquals(value, UI_TEXT("bottom"))) m_iChildVAlign = 8;
     else DebugTrace(L"Trellis: container attribute \"%ls\" ignores the unknown value \"%.40ls\"", name, value);
   } else {
     CControlUI::SetAttribute(name, value);

@@ -14,8 +14,6 @@ namespace Trellis {
 
 namespace {
 
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
 int ClampInt(int value, int low, int high) {
   if (value < low) value = low;
   if (value > high) value = high;
@@ -67,7 +65,7 @@ void CControlUI::SetName(const UIChar* name) {
 const UIChar* CControlUI::GetClassName() const { return UI_TEXT("Control"); }
 
 void* CControlUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("Control"))) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Control"))) return this;
   return nullptr;
 }
 
@@ -397,12 +395,16 @@ void CControlUI::SendEvent(UIEvent& event) {
 
 bool CControlUI::ForwardMouseEventWhileDisabled(UIEvent& event) {
   if (IsMouseEnabled() || !IsMouseEventKind(event.Type)) return false;
+  HandOffDisabledMouseEvent(event);
+  return true;
+}
+
+void CControlUI::HandOffDisabledMouseEvent(UIEvent& event) {
   if (m_pParent != nullptr) {
     m_pParent->HandleEvent(event);
   } else {
     CControlUI::HandleEvent(event);
   }
-  return true;
 }
 
 void CControlUI::HandleEvent(UIEvent& event) {
@@ -440,76 +442,76 @@ CUIString CControlUI::GetAttribute(const UIChar*) { return CUIString(); }
 void CControlUI::SetAttribute(const UIChar* name, const UIChar* value) {
   if (name == nullptr) return;
   if (value == nullptr) value = UI_TEXT("");
-  if (Is(name, UI_TEXT("pos"))) {
+  if (UITextEquals(name, UI_TEXT("pos"))) {
     const CUIRect rc = ParseAttributeRect(value);
     SetFixedXY(CUISize(rc.left, rc.top));
     SetFixedWidth(rc.GetWidth());
     SetFixedHeight(rc.GetHeight());
-  } else if (Is(name, UI_TEXT("padding"))) {
+  } else if (UITextEquals(name, UI_TEXT("padding"))) {
     SetPadding(ParseAttributeRect(value));
-  } else if (Is(name, UI_TEXT("bkcolor")) || Is(name, UI_TEXT("bkcolor1"))) {
+  } else if (UITextEquals(name, UI_TEXT("bkcolor")) || UITextEquals(name, UI_TEXT("bkcolor1"))) {
     SetBkColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("bkcolor2"))) {
+  } else if (UITextEquals(name, UI_TEXT("bkcolor2"))) {
     SetBkColor2(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("bkcolor3"))) {
+  } else if (UITextEquals(name, UI_TEXT("bkcolor3"))) {
     SetBkColor3(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("bordercolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("bordercolor"))) {
     SetBorderColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("focusbordercolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("focusbordercolor"))) {
     SetFocusBorderColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("colorhsl"))) {
+  } else if (UITextEquals(name, UI_TEXT("colorhsl"))) {
     SetColorHsl(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("bordersize"))) {
+  } else if (UITextEquals(name, UI_TEXT("bordersize"))) {
     if (AttributeHasChar(value, ',')) {
       SetBorderSize(ParseAttributeRect(value));
     } else {
       SetBorderSize(ParseAttributeInt(value));
     }
-  } else if (Is(name, UI_TEXT("topbordersize"))) {
+  } else if (UITextEquals(name, UI_TEXT("topbordersize"))) {
     SetBorderSize(CUIRect(0, ParseAttributeInt(value), 0, 0));
-  } else if (Is(name, UI_TEXT("bottombordersize"))) {
+  } else if (UITextEquals(name, UI_TEXT("bottombordersize"))) {
     SetBorderSize(CUIRect(0, 0, 0, ParseAttributeInt(value)));
-  } else if (Is(name, UI_TEXT("leftbordersize"))) {
+  } else if (UITextEquals(name, UI_TEXT("leftbordersize"))) {
     SetBorderSize(CUIRect(ParseAttributeInt(value), 0, 0, 0));
-  } else if (Is(name, UI_TEXT("rightbordersize"))) {
+  } else if (UITextEquals(name, UI_TEXT("rightbordersize"))) {
     SetBorderSize(CUIRect(0, 0, ParseAttributeInt(value), 0));
-  } else if (Is(name, UI_TEXT("borderstyle"))) {
+  } else if (UITextEquals(name, UI_TEXT("borderstyle"))) {
     SetBorderStyle(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("borderround"))) {
+  } else if (UITextEquals(name, UI_TEXT("borderround"))) {
     SetBorderRound(ParseAttributeSize(value));
-  } else if (Is(name, UI_TEXT("bkimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("bkimage"))) {
     SetBkImage(value);
-  } else if (Is(name, UI_TEXT("width"))) {
+  } else if (UITextEquals(name, UI_TEXT("width"))) {
     SetFixedWidth(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("height"))) {
+  } else if (UITextEquals(name, UI_TEXT("height"))) {
     SetFixedHeight(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("minwidth"))) {
+  } else if (UITextEquals(name, UI_TEXT("minwidth"))) {
     SetMinWidth(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("minheight"))) {
+  } else if (UITextEquals(name, UI_TEXT("minheight"))) {
     SetMinHeight(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("maxwidth"))) {
+  } else if (UITextEquals(name, UI_TEXT("maxwidth"))) {
     SetMaxWidth(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("maxheight"))) {
+  } else if (UITextEquals(name, UI_TEXT("maxheight"))) {
     SetMaxHeight(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("name"))) {
+  } else if (UITextEquals(name, UI_TEXT("name"))) {
     SetName(value);
-  } else if (Is(name, UI_TEXT("text"))) {
+  } else if (UITextEquals(name, UI_TEXT("text"))) {
     SetText(value);
-  } else if (Is(name, UI_TEXT("tooltip"))) {
+  } else if (UITextEquals(name, UI_TEXT("tooltip"))) {
     SetToolTip(value);
-  } else if (Is(name, UI_TEXT("userdata"))) {
+  } else if (UITextEquals(name, UI_TEXT("userdata"))) {
     SetUserData(value);
-  } else if (Is(name, UI_TEXT("tag"))) {
+  } else if (UITextEquals(name, UI_TEXT("tag"))) {
     SetTag(static_cast<uintptr_t>(static_cast<intptr_t>(ParseAttributeInt(value))));
-  } else if (Is(name, UI_TEXT("enabled"))) {
+  } else if (UITextEquals(name, UI_TEXT("enabled"))) {
     SetEnabled(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("mouse"))) {
+  } else if (UITextEquals(name, UI_TEXT("mouse"))) {
     SetMouseEnabled(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("keyboard"))) {
+  } else if (UITextEquals(name, UI_TEXT("keyboard"))) {
     SetKeyboardEnabled(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("visible"))) {
+  } else if (UITextEquals(name, UI_TEXT("visible"))) {
     SetVisible(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("float"))) {
+  } else if (UITextEquals(name, UI_TEXT("float"))) {
     if (AttributeHasChar(value, ',')) {
       double fractions[4];
       ParseAttributeDoubleList(value, fractions, 4);
@@ -523,11 +525,11 @@ void CControlUI::SetAttribute(const UIChar* name, const UIChar* value) {
     } else {
       SetFloat(ParseAttributeBool(value));
     }
-  } else if (Is(name, UI_TEXT("shortcut"))) {
+  } else if (UITextEquals(name, UI_TEXT("shortcut"))) {
     SetShortcut(value[0]);
-  } else if (Is(name, UI_TEXT("menu"))) {
+  } else if (UITextEquals(name, UI_TEXT("menu"))) {
     SetContextMenuUsed(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("virtualwnd"))) {
+  } else if (UITextEquals(name, UI_TEXT("virtualwnd"))) {
     SetVirtualWindowName(value);
   } else {
     AddCustomAttribute(name, value);

@@ -284,10 +284,14 @@ class CControlUI {
   CUIEventSource postPaintListeners;  // PostPaint, with the control
 
  protected:
-  // While the mouse input is disabled a mouse event goes to the parent's
-  // handler (to the base handling without a parent): true when it did, and
-  // the caller handles nothing more. Other events and an enabled mouse: false.
+  // While the mouse input is disabled a mouse event is handed off
+  // (HandOffDisabledMouseEvent): true when it was, and the caller handles
+  // nothing more. Other events and an enabled mouse: false.
   bool ForwardMouseEventWhileDisabled(UIEvent& event);
+  // Where a mouse event goes while the mouse input is disabled: the parent's
+  // handler, or the control base's handling without a parent. Controls that
+  // belong to an owner (list items, scroll bars) hand it to the owner instead.
+  virtual void HandOffDisabledMouseEvent(UIEvent& event);
   // The refusals every search applies first: visible only, enabled only,
   // point outside the position, update test. True when the control passes.
   bool PassesFindFilters(UIFindControlProc proc, void* data, UINT flags);

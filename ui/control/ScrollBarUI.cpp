@@ -12,8 +12,6 @@ namespace Trellis {
 
 namespace {
 
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
 bool IsAllZero(const CUIRect& rc) { return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0; }
 
 int SaturateInt(int64_t value) {
@@ -63,7 +61,7 @@ CScrollBarUI::~CScrollBarUI() = default;
 const UIChar* CScrollBarUI::GetClassName() const { return UI_TEXT("ScrollBar"); }
 
 void* CScrollBarUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ScrollBar"))) return static_cast<CScrollBarUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ScrollBar"))) return static_cast<CScrollBarUI*>(this);
   return CControlUI::GetInterface(name);
 }
 
@@ -101,17 +99,7 @@ void CScrollBarUI::SetFocus() {
 }
 
 void CScrollBarUI::HandleEvent(UIEvent& event) {
-  auto passOn = [this, &event]() {
-    if (m_pOwner != nullptr) {
-      m_pOwner->HandleEvent(event);
-    } else {
-      CControlUI::HandleEvent(event);
-    }
-  };
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    passOn();
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   const CUIPoint pt = event.ptMouse;
   switch (event.Type) {
     case kUIEventSetFocus:
@@ -236,7 +224,17 @@ void CScrollBarUI::HandleEvent(UIEvent& event) {
     default:
       break;
   }
-  passOn();
+  PassToOwner(event);
+}
+
+void CScrollBarUI::HandOffDisabledMouseEvent(UIEvent& event) { PassToOwner(event); }
+
+void CScrollBarUI::PassToOwner(UIEvent& event) {
+  if (m_pOwner != nullptr) {
+    m_pOwner->HandleEvent(event);
+  } else {
+    CControlUI::HandleEvent(event);
+  }
 }
 
 void CScrollBarUI::EndPress() {
@@ -284,30 +282,30 @@ void CScrollBarUI::SetAttribute(const UIChar* name, const UIChar* value) {
   if (name == nullptr) return;
   if (value == nullptr) value = UI_TEXT("");
   for (const ImageAttributeName& image : kImageAttributes) {
-    if (Is(name, image.name)) {
+    if (UITextEquals(name, image.name)) {
       SetPartImage(image.part, image.state, value);
       return;
     }
   }
-  if (Is(name, UI_TEXT("button1color"))) {
+  if (UITextEquals(name, UI_TEXT("button1color"))) {
     SetButton1Color(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("button2color"))) {
+  } else if (UITextEquals(name, UI_TEXT("button2color"))) {
     SetButton2Color(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("thumbcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("thumbcolor"))) {
     SetThumbColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("hor"))) {
+  } else if (UITextEquals(name, UI_TEXT("hor"))) {
     SetHorizontal(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("linesize"))) {
+  } else if (UITextEquals(name, UI_TEXT("linesize"))) {
     SetLineSize(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("range"))) {
+  } else if (UITextEquals(name, UI_TEXT("range"))) {
     SetScrollRange(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("value"))) {
+  } else if (UITextEquals(name, UI_TEXT("value"))) {
     SetScrollPos(ParseAttributeInt(value), true);
-  } else if (Is(name, UI_TEXT("scrollunit"))) {
+  } else if (UITextEquals(name, UI_TEXT("scrollunit"))) {
     SetScrollUnit(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("showbutton1"))) {
+  } else if (UITextEquals(name, UI_TEXT("showbutton1"))) {
     SetShowButton1(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("showbutton2"))) {
+  } else if (UITextEquals(name, UI_TEXT("showbutton2"))) {
     SetShowButton2(ParseAttributeBool(value));
   } else {
     CControlUI::SetAttribute(name, value);

@@ -42,6 +42,8 @@ class CScrollBarUI : public CControlUI {
   void SetFocus() override;
   // Presses, drags, repeats, hot tracking; the rest to the owner.
   void HandleEvent(UIEvent& event) override;
+  // To the owner (the control base's handling without one).
+  void HandOffDisabledMouseEvent(UIEvent& event) override;
   void SetAttribute(const UIChar* name, const UIChar* value) override;
   // Colour, image, background by state, buttons, thumb, rail, border.
   bool PaintContent(HDC hDC, const CUIRect& rcPaint, CControlUI* pStopControl) override;
@@ -101,6 +103,8 @@ class CScrollBarUI : public CControlUI {
   void SetPartImage(Part part, ImageState state, const UIChar* description);
 
  private:
+  // An event the bar does not use: the owner's handler, or the control base's without an owner.
+  void PassToOwner(UIEvent& event);
   // One line or page back (negative) or forward through the owner, or
   // through the bar's own position without one.
   void ScrollLines(int direction);

@@ -31,7 +31,7 @@ CButtonUI::~CButtonUI() {
 const UIChar* CButtonUI::GetClassName() const { return UI_TEXT("Button"); }
 
 void* CButtonUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Button")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Button"))) return this;
   return CLabelUI::GetInterface(name);
 }
 
@@ -97,32 +97,31 @@ void CButtonUI::ApplyFiveStatusFrames() {
 }
 
 void CButtonUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  const auto is = [name](const UIChar* candidate) { return UITextCompare(name, candidate) == 0; };
-  if (is(UI_TEXT("normalimage"))) {
+  if (UITextEquals(name, UI_TEXT("normalimage"))) {
     SetNormalImage(value);
-  } else if (is(UI_TEXT("hotimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("hotimage"))) {
     SetHotImage(value);
-  } else if (is(UI_TEXT("pushedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("pushedimage"))) {
     SetPushedImage(value);
-  } else if (is(UI_TEXT("focusedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("focusedimage"))) {
     SetFocusedImage(value);
-  } else if (is(UI_TEXT("disabledimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("disabledimage"))) {
     SetDisabledImage(value);
-  } else if (is(UI_TEXT("foreimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("foreimage"))) {
     SetForeImage(value);
-  } else if (is(UI_TEXT("hotforeimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("hotforeimage"))) {
     SetHotForeImage(value);
-  } else if (is(UI_TEXT("fivestatusimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("fivestatusimage"))) {
     SetFiveStatusImage(value);
-  } else if (is(UI_TEXT("fadedelta"))) {
+  } else if (UITextEquals(name, UI_TEXT("fadedelta"))) {
     SetFadeDelta(ParseAttributeInt(value));
-  } else if (is(UI_TEXT("hotbkcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("hotbkcolor"))) {
     SetHotBkColor(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("hottextcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("hottextcolor"))) {
     SetHotTextColor(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("pushedtextcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("pushedtextcolor"))) {
     SetPushedTextColor(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("focusedtextcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("focusedtextcolor"))) {
     SetFocusedTextColor(ParseAttributeColor(value));
   } else {
     CLabelUI::SetAttribute(name, value);

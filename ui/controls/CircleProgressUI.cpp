@@ -23,20 +23,20 @@ CCircleProgressUI::~CCircleProgressUI() = default;
 const UIChar* CCircleProgressUI::GetClassName() const { return UI_TEXT("CircleProgress"); }
 
 void* CCircleProgressUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("CircleProgress")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("CircleProgress"))) return this;
   return CProgressUI::GetInterface(name);
 }
 
 void CCircleProgressUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("circular")) == 0) SetCircular(ParseAttributeBool(value));
-  else if (UITextCompare(name, UI_TEXT("clockwise")) == 0) SetClockwise(ParseAttributeBool(value));
-  else if (UITextCompare(name, UI_TEXT("enablecircleeffect")) == 0) SetCircleEffect(ParseAttributeBool(value));
-  else if (UITextCompare(name, UI_TEXT("circlewidth")) == 0) SetCircleWidth(ParseAttributeInt(value));
-  else if (UITextCompare(name, UI_TEXT("bgcolor")) == 0) SetBackColor(ParseAttributeColor(value));
-  else if (UITextCompare(name, UI_TEXT("fgcolor")) == 0) SetForeColor(ParseAttributeColor(value));
-  else if (UITextCompare(name, UI_TEXT("gradientcolor1")) == 0) SetGradientColor1(ParseAttributeColor(value));
-  else if (UITextCompare(name, UI_TEXT("gradientcolor2")) == 0) SetGradientColor2(ParseAttributeColor(value));
-  else if (UITextCompare(name, UI_TEXT("indicator")) == 0) SetIndicator(value);
+  if (UITextEquals(name, UI_TEXT("circular"))) SetCircular(ParseAttributeBool(value));
+  else if (UITextEquals(name, UI_TEXT("clockwise"))) SetClockwise(ParseAttributeBool(value));
+  else if (UITextEquals(name, UI_TEXT("enablecircleeffect"))) SetCircleEffect(ParseAttributeBool(value));
+  else if (UITextEquals(name, UI_TEXT("circlewidth"))) SetCircleWidth(ParseAttributeInt(value));
+  else if (UITextEquals(name, UI_TEXT("bgcolor"))) SetBackColor(ParseAttributeColor(value));
+  else if (UITextEquals(name, UI_TEXT("fgcolor"))) SetForeColor(ParseAttributeColor(value));
+  else if (UITextEquals(name, UI_TEXT("gradientcolor1"))) SetGradientColor1(ParseAttributeColor(value));
+  else if (UITextEquals(name, UI_TEXT("gradientcolor2"))) SetGradientColor2(ParseAttributeColor(value));
+  else if (UITextEquals(name, UI_TEXT("indicator"))) SetIndicator(value);
   else CProgressUI::SetAttribute(name, value);
 }
 

@@ -40,7 +40,7 @@ CGifAnimUI::~CGifAnimUI() {
 const UIChar* CGifAnimUI::GetClassName() const { return UI_TEXT("GifAnim"); }
 
 void* CGifAnimUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("GifAnim")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("GifAnim"))) return this;
   return CControlUI::GetInterface(name);
 }
 
@@ -63,9 +63,9 @@ void CGifAnimUI::OnInit() {
 }
 
 void CGifAnimUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("bkimage")) == 0) SetBkImage(value);
-  else if (UITextCompare(name, UI_TEXT("autoplay")) == 0) SetAutoPlay(ParseAttributeBool(value));
-  else if (UITextCompare(name, UI_TEXT("autosize")) == 0) SetAutoSize(ParseAttributeBool(value));
+  if (UITextEquals(name, UI_TEXT("bkimage"))) SetBkImage(value);
+  else if (UITextEquals(name, UI_TEXT("autoplay"))) SetAutoPlay(ParseAttributeBool(value));
+  else if (UITextEquals(name, UI_TEXT("autosize"))) SetAutoSize(ParseAttributeBool(value));
   else CControlUI::SetAttribute(name, value);
 }
 

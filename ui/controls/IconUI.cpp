@@ -32,14 +32,14 @@ CIconUI::~CIconUI() = default;
 const UIChar* CIconUI::GetClassName() const { return UI_TEXT("IconUI"); }
 
 void* CIconUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Icon")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Icon"))) return this;
   return CControlUI::GetInterface(name);
 }
 
 void CIconUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("icon")) == 0) {
+  if (UITextEquals(name, UI_TEXT("icon"))) {
     SetIconName(value);
-  } else if (UITextCompare(name, UI_TEXT("inset")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("inset"))) {
     int32_t sides[4] = {0, 0, 0, 0};
     ParseAttributeIntList(value, sides, 4);
     SetInset(CUIRect(sides[0], sides[1], sides[2], sides[3]));

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 
 #include "core/base/DebugTrace.h"
 #include "ui/base/UIGeometryWin.h"
 #include "ui/control/portable/AttributeText.h"
+#include "ui/control/portable/TextStyleAttribute.h"
 #include "ui/controls/GdiplusSession.h"
 #include "ui/draw/DrawEngine.h"
 #include "ui/draw/UIFontInfo.h"
@@ -18,12 +18,6 @@ namespace Trellis {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-namespace {
-
-bool Contains(const UIChar* text, const UIChar* word) { return text != nullptr && wcsstr(text, word) != nullptr; }
-
-}  // namespace
-
 // --- Identity and attributes ---
 
 CLabelUI::CLabelUI() = default;
@@ -33,7 +27,7 @@ CLabelUI::~CLabelUI() = default;
 const UIChar* CLabelUI::GetClassName() const { return UI_TEXT("Label"); }
 
 void* CLabelUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Label")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Label"))) return this;
   return CControlUI::GetInterface(name);
 }
 
@@ -79,12 +73,7 @@ void CLabelUI::SetTextStyle(UINT style) {
 }
 
 void CLabelUI::SetMultiLine(bool multiLine) {
-  if (multiLine) {
-    m_uTextStyle &= ~static_cast<UINT>(DT_SINGLELINE);
-    m_uTextStyle |= DT_WORDBREAK;
-  } else {
-    m_uTextStyle |= DT_SINGLELINE;
-  }
+  m_uTextStyle = ApplyMultiLine(m_uTextStyle, multiLine);
   m_bNeedEstimateSize = true;
   Invalidate();
 }
@@ -194,76 +183,48 @@ bool CLabelUI::SetShadowOffset(int distance, int angle) {
 }
 
 void CLabelUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  const auto is = [name](const UIChar* candidate) { return UITextCompare(name, candidate) == 0; };
-  if (is(UI_TEXT("align"))) {
-    // Tested in this order, so a value naming both left and right ends right-aligned.
-    if (Contains(value, UI_TEXT("left"))) m_uTextStyle &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);
-    if (Contains(value, UI_TEXT("center"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_RIGHT);
-      m_uTextStyle |= DT_CENTER;
-    }
-    if (Contains(value, UI_TEXT("right"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_CENTER);
-      m_uTextStyle |= DT_RIGHT;
-    }
-    Invalidate();
-  } else if (is(UI_TEXT("valign"))) {
-    if (Contains(value, UI_TEXT("top"))) m_uTextStyle &= ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
-    if (Contains(value, UI_TEXT("vcenter"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_BOTTOM);
-      m_uTextStyle |= DT_VCENTER;
-    }
-    if (Contains(value, UI_TEXT("bottom"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_VCENTER);
-      m_uTextStyle |= DT_BOTTOM;
-    }
-    Invalidate();
-  } else if (is(UI_TEXT("endellipsis"))) {
-    if (ParseAttributeBool(value)) {
-      m_uTextStyle |= DT_END_ELLIPSIS;
-    } else {
-      m_uTextStyle &= ~static_cast<UINT>(DT_END_ELLIPSIS);
-    }
-    Invalidate();
-  } else if (is(UI_TEXT("font"))) {
-    SetFont(ParseAttributeInt(value));
-  } else if (is(UI_TEXT("textcolor"))) {
-    SetTextColor(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("disabledtextcolor"))) {
-    SetDisabledTextColor(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("textpadding"))) {
-    SetTextPadding(ParseAttributeRect(value));
-  } else if (is(UI_TEXT("multiline"))) {
+  if (UITextEquals(name, UI_TEXT("multiline"))) {
     SetMultiLine(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("showhtml"))) {
+  } else if (ApplyTextStyleAttribute(UI_TEXT(""), name, value, m_uTextStyle)) {
+    // "align", "valign", "endellipsis": the size estimate stays, only the painting changes.
+    Invalidate();
+  } else if (UITextEquals(name, UI_TEXT("font"))) {
+    SetFont(ParseAttributeInt(value));
+  } else if (UITextEquals(name, UI_TEXT("textcolor"))) {
+    SetTextColor(ParseAttributeColor(value));
+  } else if (UITextEquals(name, UI_TEXT("disabledtextcolor"))) {
+    SetDisabledTextColor(ParseAttributeColor(value));
+  } else if (UITextEquals(name, UI_TEXT("textpadding"))) {
+    SetTextPadding(ParseAttributeRect(value));
+  } else if (UITextEquals(name, UI_TEXT("showhtml"))) {
     SetShowHtml(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("autocalcwidth"))) {
+  } else if (UITextEquals(name, UI_TEXT("autocalcwidth"))) {
     SetAutoCalcWidth(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("enabledeffect"))) {
+  } else if (UITextEquals(name, UI_TEXT("enabledeffect"))) {
     SetEnabledEffect(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("enabledluminous"))) {
+  } else if (UITextEquals(name, UI_TEXT("enabledluminous"))) {
     SetEnabledLuminous(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("luminousfuzzy"))) {
+  } else if (UITextEquals(name, UI_TEXT("luminousfuzzy"))) {
     SetLuminousFuzzy(static_cast<float>(ParseAttributeDouble(value)));
-  } else if (is(UI_TEXT("gradientangle"))) {
+  } else if (UITextEquals(name, UI_TEXT("gradientangle"))) {
     SetGradientAngle(ParseAttributeInt(value));
-  } else if (is(UI_TEXT("gradientlength"))) {
+  } else if (UITextEquals(name, UI_TEXT("gradientlength"))) {
     SetGradientLength(ParseAttributeInt(value));
-  } else if (is(UI_TEXT("enabledstroke"))) {
+  } else if (UITextEquals(name, UI_TEXT("enabledstroke"))) {
     SetEnabledStroke(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("enabledshadow"))) {
+  } else if (UITextEquals(name, UI_TEXT("enabledshadow"))) {
     SetEnabledShadow(ParseAttributeBool(value));
-  } else if (is(UI_TEXT("shadowoffset"))) {
+  } else if (UITextEquals(name, UI_TEXT("shadowoffset"))) {
     int32_t values[2] = {0, 0};
     ParseAttributeIntList(value, values, 2);
     SetShadowOffset(values[0], values[1]);
-  } else if (is(UI_TEXT("textcolor1"))) {
+  } else if (UITextEquals(name, UI_TEXT("textcolor1"))) {
     SetTextColor1(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("textshadowcolora"))) {
+  } else if (UITextEquals(name, UI_TEXT("textshadowcolora"))) {
     SetTextShadowColorA(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("textshadowcolorb"))) {
+  } else if (UITextEquals(name, UI_TEXT("textshadowcolorb"))) {
     SetTextShadowColorB(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("strokecolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("strokecolor"))) {
     SetStrokeColor(ParseAttributeColor(value));
   } else {
     CControlUI::SetAttribute(name, value);
@@ -372,10 +333,6 @@ void CLabelUI::PaintText(HDC hDC) {
 }
 
 // --- GDI+ effects ---
-
-namespace {
-
-}  // namespace
 
 bool CLabelUI::PaintTextWithEffects(HDC hDC, const CUIRect& rc) {
   if (m_pManager == nullptr || rc.GetWidth() <= 0 || rc.GetHeight() <= 0) return false;

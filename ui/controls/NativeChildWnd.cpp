@@ -5,7 +5,7 @@
 #include "ui/controls/NativeChildWnd.h"
 
 #include "core/base/DebugTrace.h"
-#include "ui/control/ControlUI.h"
+#include "ui/controls/NativeChildHostUI.h"
 #include "ui/controls/NativeChildPlacement.h"
 #include "ui/window/WindowManager.h"
 
@@ -13,7 +13,7 @@ namespace Trellis {
 
 // --- Set-up ---
 
-bool CNativeChildWnd::BeginSetUp(CControlUI* owner) {
+bool CNativeChildWnd::BeginSetUp(CNativeChildHostUI* owner) {
   m_pOwner = owner;
   m_pManager = owner != nullptr ? owner->GetManager() : nullptr;
   if (m_pManager == nullptr || m_pManager->GetPaintWindow() == nullptr) return false;
@@ -107,9 +107,9 @@ LRESULT CNativeChildWnd::OnKillFocus(WPARAM wParam, LPARAM lParam) {
 void CNativeChildWnd::OnLastMessage(HWND hWnd) {
   if (m_pManager != nullptr) m_pManager->RemoveNativeWindow(hWnd);
   if (m_pOwner != nullptr) {
-    CControlUI* owner = m_pOwner;
+    CNativeChildHostUI* owner = m_pOwner;
     m_pOwner = nullptr;
-    TellOwnerClosed(owner);
+    owner->OnNativeChildClosed(this);
   }
   if (!m_bCreating) delete this;
 }

@@ -2,12 +2,12 @@
 
 // CNativeChildWnd: the base of a native window that a control lays over
 // itself while it has the focus (the edit's native edit, the date-time
-// control's picker). It holds the owner control (borrowed) and its manager,
-// registers the window with the manager as the owner's native child, closes
-// the window when it loses the focus (telling the framework window when the
-// focus leaves it altogether) and, at its last message, unregisters it,
-// tells the owner and deletes the object. Deriving windows keep only their
-// own set-up and messages.
+// control's picker; the control half is CNativeChildHostUI). It holds the
+// owner control (borrowed) and its manager, registers the window with the
+// manager as the owner's native child, closes the window when it loses the
+// focus (telling the framework window when the focus leaves it altogether)
+// and, at its last message, unregisters it, tells the owner and deletes the
+// object. Deriving windows keep only their own set-up, place and messages.
 //
 // Lifetime: made by the deriving window's Open, deleted by its own last
 // message. An owner that goes away first calls Abandon.
@@ -17,7 +17,7 @@
 
 namespace Trellis {
 
-class CControlUI;
+class CNativeChildHostUI;
 class CWindowManagerUI;
 
 class CNativeChildWnd : public CWindowWnd {
@@ -29,11 +29,16 @@ class CNativeChildWnd : public CWindowWnd {
   // whose last message deletes the object.
   void Abandon();
 
+  // Where the window goes over its owner, clipped by every ancestor's client
+  // area; all zero when an ancestor is hidden or clips it away, or without an
+  // owner.
+  virtual CUIRect ComputeRect() const = 0;
+
   // CWindowWnd:
   // Registers the window on WM_CREATE, notes WM_CLOSE and WM_DESTROY, closes
   // on WM_KILLFOCUS; everything else goes to the native window.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // Unregisters the window, tells the owner (TellOwnerClosed), deletes the
+  // Unregisters the window, tells the owner that it is gone, deletes the
   // object unless its set-up still runs.
   void OnLastMessage(HWND hWnd) override;
 
@@ -43,7 +48,7 @@ class CNativeChildWnd : public CWindowWnd {
   // Binds the owner and its manager and marks the set-up as running (the
   // last message then leaves the object to Open); false without a manager
   // or paint window.
-  bool BeginSetUp(CControlUI* owner);
+  bool BeginSetUp(CNativeChildHostUI* owner);
   // Creates the window over `rc` as a child of the paint window, hidden when
   // `rc` is empty; false, with a trace line naming `what`, when it cannot be
   // made.
@@ -63,10 +68,8 @@ class CNativeChildWnd : public CWindowWnd {
   // focus only moved into a window of its own). Runs before the window closes
   // and may update the owner. The default lets the window close.
   virtual bool OnFocusLeaving(HWND gaining);
-  // The window's last message: the owner hears that its window is gone.
-  virtual void TellOwnerClosed(CControlUI* owner) = 0;
 
-  CControlUI* m_pOwner = nullptr;          // borrowed; cleared by DetachOwner and at the last message
+  CNativeChildHostUI* m_pOwner = nullptr;          // borrowed; cleared by DetachOwner and at the last message
   CWindowManagerUI* m_pManager = nullptr;  // borrowed: the owner's manager when the window was made
   bool m_bInit = false;                    // set by EndSetUp
   bool m_bCreating = false;                // set by BeginSetUp, cleared by EndSetUp

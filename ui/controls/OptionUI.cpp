@@ -17,7 +17,7 @@ COptionUI::~COptionUI() { LeaveGroup(); }
 const UIChar* COptionUI::GetClassName() const { return UI_TEXT("Option"); }
 
 void* COptionUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Option")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Option"))) return this;
   return CButtonUI::GetInterface(name);
 }
 
@@ -111,22 +111,21 @@ void COptionUI::SetSelectedHotImage(const UIChar* description) { SetImageRecord(
 void COptionUI::SetOptionForeImage(const UIChar* description) { SetImageRecord(m_diOptionFore, description); }
 
 void COptionUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  const auto is = [name](const UIChar* candidate) { return UITextCompare(name, candidate) == 0; };
-  if (is(UI_TEXT("group"))) {
+  if (UITextEquals(name, UI_TEXT("group"))) {
     SetGroup(value);
-  } else if (is(UI_TEXT("selected"))) {
+  } else if (UITextEquals(name, UI_TEXT("selected"))) {
     // Notified like any selection: whoever listens while the skin is read
     // (the option's own notify listeners, a window's notifier) hears it.
     SetSelected(ParseAttributeBool(value), true);
-  } else if (is(UI_TEXT("selectedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("selectedimage"))) {
     SetSelectedImage(value);
-  } else if (is(UI_TEXT("selectedhotimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("selectedhotimage"))) {
     SetSelectedHotImage(value);
-  } else if (is(UI_TEXT("foreimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("foreimage"))) {
     SetOptionForeImage(value);
-  } else if (is(UI_TEXT("selectedbkcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("selectedbkcolor"))) {
     SetSelectedBkColor(ParseAttributeColor(value));
-  } else if (is(UI_TEXT("selectedtextcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("selectedtextcolor"))) {
     SetSelectedTextColor(ParseAttributeColor(value));
   } else {
     CButtonUI::SetAttribute(name, value);
@@ -177,7 +176,7 @@ void COptionUI::PaintText(HDC hDC) {
 const UIChar* CCheckBoxUI::GetClassName() const { return UI_TEXT("CheckBox"); }
 
 void* CCheckBoxUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("CheckBox")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("CheckBox"))) return this;
   return COptionUI::GetInterface(name);
 }
 

@@ -16,17 +16,17 @@ CProgressUI::~CProgressUI() = default;
 const UIChar* CProgressUI::GetClassName() const { return UI_TEXT("Progress"); }
 
 void* CProgressUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Progress")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Progress"))) return this;
   return CLabelUI::GetInterface(name);
 }
 
 void CProgressUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("foreimage")) == 0) SetForeImage(value);
-  else if (UITextCompare(name, UI_TEXT("hor")) == 0) SetHorizontal(ParseAttributeBool(value));
-  else if (UITextCompare(name, UI_TEXT("min")) == 0) SetMinValue(ParseAttributeInt(value));
-  else if (UITextCompare(name, UI_TEXT("max")) == 0) SetMaxValue(ParseAttributeInt(value));
+  if (UITextEquals(name, UI_TEXT("foreimage"))) SetForeImage(value);
+  else if (UITextEquals(name, UI_TEXT("hor"))) SetHorizontal(ParseAttributeBool(value));
+  else if (UITextEquals(name, UI_TEXT("min"))) SetMinValue(ParseAttributeInt(value));
+  else if (UITextEquals(name, UI_TEXT("max"))) SetMaxValue(ParseAttributeInt(value));
   // Clamped to the bounds set so far: "min" and "max" come first in a skin.
-  else if (UITextCompare(name, UI_TEXT("value")) == 0) CProgressUI::SetValue(ParseAttributeInt(value));
+  else if (UITextEquals(name, UI_TEXT("value"))) CProgressUI::SetValue(ParseAttributeInt(value));
   else CLabelUI::SetAttribute(name, value);
 }
 
@@ -54,15 +54,7 @@ void CProgressUI::SetValue(int value) {
 }
 
 void CProgressUI::SetForeImage(const UIChar* description) {
-  if (ReplaceImage(m_diFore, description)) Invalidate();
-}
-
-bool CProgressUI::ReplaceImage(UIImageDrawInfo& image, const UIChar* description) {
-  if (description == nullptr) description = UI_TEXT("");
-  if (image.bLoaded && image.sDrawString.EqualsText(description)) return false;
-  image.Clear();
-  image.sDrawString = description;
-  return true;
+  if (m_diFore.SetDescription(description)) Invalidate();
 }
 
 void CProgressUI::RepairBounds() {

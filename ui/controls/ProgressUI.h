@@ -52,8 +52,6 @@ class CProgressUI : public CLabelUI {
   // The value's share of `length` from the minimum: length * (value - min) /
   // (max - min) in 64 bits, 0 for an empty range.
   int64_t ShareOf(int length, int value) const;
-  // Replaces a draw record with a new description; false when it is the same.
-  bool ReplaceImage(UIImageDrawInfo& image, const UIChar* description);
 
   bool m_bHorizontal = true;
   int m_nMax = 100;

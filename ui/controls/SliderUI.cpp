@@ -30,7 +30,7 @@ CSliderUI::~CSliderUI() = default;
 const UIChar* CSliderUI::GetClassName() const { return UI_TEXT("Slider"); }
 
 void* CSliderUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Slider")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Slider"))) return this;
   return CProgressUI::GetInterface(name);
 }
 
@@ -56,13 +56,13 @@ void CSliderUI::SetSendMove(bool sendMove) { m_bSendMove = sendMove; }
 void CSliderUI::SetImmediate(bool immediate) { m_bImmediate = immediate; }
 
 void CSliderUI::SetThumbImage(const UIChar* description) {
-  if (ReplaceImage(m_diThumb, description)) Invalidate();
+  if (m_diThumb.SetDescription(description)) Invalidate();
 }
 void CSliderUI::SetThumbHotImage(const UIChar* description) {
-  if (ReplaceImage(m_diThumbHot, description)) Invalidate();
+  if (m_diThumbHot.SetDescription(description)) Invalidate();
 }
 void CSliderUI::SetThumbPushedImage(const UIChar* description) {
-  if (ReplaceImage(m_diThumbPushed, description)) Invalidate();
+  if (m_diThumbPushed.SetDescription(description)) Invalidate();
 }
 
 // --- Geometry ---
@@ -121,11 +121,7 @@ void CSliderUI::SetHot(bool hot) {
 }
 
 void CSliderUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pParent != nullptr) m_pParent->HandleEvent(event);
-    else CLabelUI::HandleEvent(event);
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   switch (event.Type) {
     case kUIEventButtonDown:
     case kUIEventDoubleClick: {
@@ -197,21 +193,21 @@ void CSliderUI::HandleEvent(UIEvent& event) {
 }
 
 void CSliderUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("thumbimage")) == 0) {
+  if (UITextEquals(name, UI_TEXT("thumbimage"))) {
     SetThumbImage(value);
-  } else if (UITextCompare(name, UI_TEXT("thumbhotimage")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("thumbhotimage"))) {
     SetThumbHotImage(value);
-  } else if (UITextCompare(name, UI_TEXT("thumbpushedimage")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("thumbpushedimage"))) {
     SetThumbPushedImage(value);
-  } else if (UITextCompare(name, UI_TEXT("thumbsize")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("thumbsize"))) {
     int32_t size[2] = {0, 0};
     ParseAttributeIntList(value, size, 2);
     SetThumbSize(size[0], size[1]);
-  } else if (UITextCompare(name, UI_TEXT("step")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("step"))) {
     SetStep(ParseAttributeInt(value));
-  } else if (UITextCompare(name, UI_TEXT("sendmove")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("sendmove"))) {
     SetSendMove(ParseAttributeBool(value));
-  } else if (UITextCompare(name, UI_TEXT("imm")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("imm"))) {
     SetImmediate(ParseAttributeBool(value));
   } else {
     CProgressUI::SetAttribute(name, value);

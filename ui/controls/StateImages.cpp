@@ -19,14 +19,7 @@ UINT StateBitOf(CStateImages::Slot slot) {
 
 }  // namespace
 
-bool CStateImages::Set(Slot slot, const UIChar* description) {
-  if (description == nullptr) description = UI_TEXT("");
-  UIImageDrawInfo& image = m_images[slot];
-  if (image.bLoaded && image.sDrawString.EqualsText(description)) return false;
-  image.Clear();
-  image.sDrawString.AssignText(description);
-  return true;
-}
+bool CStateImages::Set(Slot slot, const UIChar* description) { return m_images[slot].SetDescription(description); }
 
 CStateImages::Slot CStateImages::Choose(UINT state, const Slot* order, int count) {
   for (int i = 0; i < count; ++i) {

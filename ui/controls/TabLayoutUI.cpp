@@ -12,7 +12,7 @@ CTabLayoutUI::CTabLayoutUI() = default;
 const UIChar* CTabLayoutUI::GetClassName() const { return UI_TEXT("TabLayout"); }
 
 void* CTabLayoutUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("TabLayout")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("TabLayout"))) return this;
   return CContainerUI::GetInterface(name);
 }
 
@@ -95,7 +95,7 @@ bool CTabLayoutUI::SelectItem(CControlUI* control, bool notify) {
 }
 
 void CTabLayoutUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("selectedid")) == 0) SelectItem(ParseAttributeInt(value), true);
+  if (UITextEquals(name, UI_TEXT("selectedid"))) SelectItem(ParseAttributeInt(value), true);
   CContainerUI::SetAttribute(name, value);
 }
 

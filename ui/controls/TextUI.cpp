@@ -17,7 +17,7 @@ CTextUI::~CTextUI() = default;
 const UIChar* CTextUI::GetClassName() const { return UI_TEXT("Text"); }
 
 void* CTextUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("Text")) == 0) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Text"))) return this;
   return CLabelUI::GetInterface(name);
 }
 

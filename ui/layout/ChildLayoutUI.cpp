@@ -9,7 +9,7 @@ CChildLayoutUI::CChildLayoutUI() = default;
 const UIChar* CChildLayoutUI::GetClassName() const { return UI_TEXT("ChildLayout"); }
 
 void* CChildLayoutUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("ChildLayout")) == 0) return static_cast<CChildLayoutUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ChildLayout"))) return static_cast<CChildLayoutUI*>(this);
   return CControlUI::GetInterface(name);
 }
 
@@ -25,7 +25,7 @@ void CChildLayoutUI::Init() {
 }
 
 void CChildLayoutUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("xmlfile")) == 0) {
+  if (name != nullptr && UITextEquals(name, UI_TEXT("xmlfile"))) {
     SetChildLayoutXML(value);
   } else {
     CContainerUI::SetAttribute(name, value);

@@ -57,7 +57,7 @@ void CStackLayoutUI::SetAttribute(const UIChar* name, const UIChar* value) {
   if (name == nullptr) return;
   if (UITextCompare(name, m_bHorizontal ? UI_TEXT("sepwidth") : UI_TEXT("sepheight")) == 0) {
     SetSepSize(ParseAttributeInt(value));
-  } else if (UITextCompare(name, UI_TEXT("sepimm")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("sepimm"))) {
     SetSepImmediateMode(ParseAttributeBool(value));
   } else {
     CContainerUI::SetAttribute(name, value);

@@ -11,7 +11,7 @@ CTileLayoutUI::CTileLayoutUI() = default;
 const UIChar* CTileLayoutUI::GetClassName() const { return UI_TEXT("TileLayout"); }
 
 void* CTileLayoutUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("TileLayout")) == 0) return static_cast<CTileLayoutUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("TileLayout"))) return static_cast<CTileLayoutUI*>(this);
   return CContainerUI::GetInterface(name);
 }
 
@@ -41,11 +41,11 @@ void CTileLayoutUI::SetPos(CUIRect rc, bool invalidate) {
 
 void CTileLayoutUI::SetAttribute(const UIChar* name, const UIChar* value) {
   if (name == nullptr) return;
-  if (UITextCompare(name, UI_TEXT("itemsize")) == 0) {
+  if (UITextEquals(name, UI_TEXT("itemsize"))) {
     SetItemSize(ParseAttributeSize(value));
-  } else if (UITextCompare(name, UI_TEXT("columns")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("columns"))) {
     SetColumns(ParseAttributeInt(value));
-  } else if (UITextCompare(name, UI_TEXT("childvpadding")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("childvpadding"))) {
     SetChildVPadding(ParseAttributeInt(value));
   } else {
     CContainerUI::SetAttribute(name, value);

@@ -235,22 +235,22 @@ void CSkinBuilder::ApplyWindowAttributes(CXmlMarkupNode root, CWindowManagerUI* 
     if (shadow == nullptr) continue;
     // The drop-shadow names are compared exactly ("shadowpositon" is spelt as
     // the skins have always spelt it).
-    if (UITextCompare(name, UI_TEXT("shadowsize")) == 0) {
+    if (UITextEquals(name, UI_TEXT("shadowsize"))) {
       shadow->SetSize(ParseAttributeInt(value));
-    } else if (UITextCompare(name, UI_TEXT("shadowsharpness")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("shadowsharpness"))) {
       shadow->SetSharpness(ParseAttributeInt(value));
-    } else if (UITextCompare(name, UI_TEXT("shadowdarkness")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("shadowdarkness"))) {
       shadow->SetDarkness(ParseAttributeInt(value));
-    } else if (UITextCompare(name, UI_TEXT("shadowpositon")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("shadowpositon"))) {
       const CUIPoint offset = ParseAttributePoint(value);
       shadow->SetPosition(offset.x, offset.y);
-    } else if (UITextCompare(name, UI_TEXT("shadowcolor")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("shadowcolor"))) {
       shadow->SetColor(ParseAttributeColor(value));
-    } else if (UITextCompare(name, UI_TEXT("shadowcorner")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("shadowcorner"))) {
       shadow->SetShadowCorner(ParseAttributeRect(value));
-    } else if (UITextCompare(name, UI_TEXT("shadowimage")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("shadowimage"))) {
       shadow->SetImage(value);
-    } else if (UITextCompare(name, UI_TEXT("showshadow")) == 0) {
+    } else if (UITextEquals(name, UI_TEXT("showshadow"))) {
       shadow->SetShadowEnabled(ParseAttributeBool(value));
     }
   }
@@ -311,7 +311,7 @@ CControlUI* CSkinBuilder::CreateControls(CXmlMarkupNode node, CControlUI* parent
     if (parent != nullptr) {
       UIChar cover[256];
       ReadBounded(child, UI_TEXT("cover"), cover);
-      if (UITextCompare(cover, UI_TEXT("true")) == 0) {
+      if (UITextEquals(cover, UI_TEXT("true"))) {
         parent->SetCover(control);
       } else {
         // A tree node's own parts go into its row layout; until the tree view

@@ -206,7 +206,7 @@ UIImageInfo* CWindowManagerUI::AddImage(const UIChar* name, const UIChar* type, 
   UIImageInfo* image = nullptr;
   // A colour's name is its hexadecimal text ("*COLOR*"), never a resource
   // number, even when it starts with a digit ("80FF0000").
-  const bool colour = type != nullptr && UITextCompare(type, UI_TEXT("*COLOR*")) == 0;
+  const bool colour = type != nullptr && UITextEquals(type, UI_TEXT("*COLOR*"));
   if (type != nullptr && type[0] != 0) {
     if (!colour && name[0] >= '0' && name[0] <= '9') {
       image = CDrawEngine::LoadImage(UIResourceRef(static_cast<int>(ParseAttributeInt(name))), type, mask);
@@ -400,13 +400,13 @@ void CWindowManagerUI::SetWindowAttribute(const UIChar* name, const UIChar* valu
     SetMaxInfo(size.cx, size.cy);
   } else if (IsNamed(name, UI_TEXT("showdirty"))) {
     SetShowDirty(IsNamed(value, UI_TEXT("true")));
-  } else if (UITextCompare(name, UI_TEXT("noactivate")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("noactivate"))) {
     SetNoActivate(IsNamed(value, UI_TEXT("true")));
   } else if (IsNamed(name, UI_TEXT("opacity"))) {
     SetOpacity(ParseAttributeInt(value));
-  } else if (UITextCompare(name, UI_TEXT("layeredopacity")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("layeredopacity"))) {
     SetLayeredOpacity(ParseAttributeInt(value));
-  } else if (UITextCompare(name, UI_TEXT("layeredimage")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("layeredimage"))) {
     SetLayered(true);
     SetLayeredImage(value);
   } else if (IsNamed(name, UI_TEXT("disabledfontcolor"))) {

@@ -4,9 +4,9 @@
 // the UI thread, a failed copy, a stopped preview whose request is aborted,
 // the preview player released when the preview is dropped, the voice and
 // emotion displays from the catalogue, the hover menus outliving their
-// windows and leaving the keyboard to the editor, the pause menu's items, the
-// text import, the sliders and their resets, and the editor's 5000-character
-// limit.
+// windows, leaving the keyboard to the editor and opening only with the page
+// in front, the pause menu's items, the text import, the sliders and their
+// resets, and the editor's 5000-character limit.
 #include "app/MainWnd.h"
 #include "core/base/AppMessages.h"
 #include "core/base/TextConversion.h"
@@ -477,6 +477,30 @@ TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingEls
   driver->PumpFor(300);
   EXPECT_TRUE(VisibleMenus().empty());
   EXPECT_EQ(Text(L"editText2Vioce"), L"[=]");
+}
+
+// The window tells the page whether it is in front: over the places of its
+// buttons, another page or the home page opens no hover menu.
+TEST_F(TtsPageTest, HoverMenusOpenOnlyWhileTheTextPageIsInFront) {
+  const POINT polyphone = driver->CentreOf(L"btnPolyphone");
+  const POINT interval = driver->CentreOf(L"btnInterval");
+  const POINT away = {polyphone.x + 300, polyphone.y + 300};
+  const struct {
+    const wchar_t* show;  // the switch clicked first
+    bool opens;
+  } cases[] = {{L"btnVoice2TextShow", false}, {L"btnReturn", false}, {L"btnShowText2Voice", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.show)));
+    ASSERT_TRUE(driver->Click(c.show));
+    driver->PumpFor(300);
+    for (POINT button : {polyphone, interval}) {
+      driver->HoverAt(away);
+      driver->PumpFor(100);
+      driver->HoverAt(button);
+      driver->PumpFor(200);
+      EXPECT_EQ(VisibleMenus().size(), c.opens ? 1u : 0u);
+    }
+  }
 }
 
 // A hover menu shows without taking the activation or the keyboard: the keys

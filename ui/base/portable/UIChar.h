@@ -24,6 +24,9 @@ size_t UITextLength(const UIChar* text);
 int UITextCompare(const UIChar* a, const UIChar* b);
 // The same with both sides lower-cased by the C runtime's wide lower-casing.
 int UITextCompareNoCase(const UIChar* a, const UIChar* b);
+// True when the two texts hold the same code units: how skin attribute and
+// interface names are compared (case-sensitively).
+inline bool UITextEquals(const UIChar* a, const UIChar* b) { return UITextCompare(a, b) == 0; }
 // The C runtime's wide lower-casing and letter-or-digit test of one code unit.
 UIChar UICharToLower(UIChar ch);
 bool UICharIsAlnum(UIChar ch);

@@ -38,7 +38,7 @@ CActiveXUI::~CActiveXUI() {
 const UIChar* CActiveXUI::GetClassName() const { return UI_TEXT("ActiveX"); }
 
 void* CActiveXUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("ActiveX")) == 0) return static_cast<CActiveXUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ActiveX"))) return static_cast<CActiveXUI*>(this);
   return CControlUI::GetInterface(name);
 }
 
@@ -108,13 +108,12 @@ bool CActiveXUI::PaintContent(HDC hDC, const CUIRect& rcPaint, CControlUI* pStop
 }
 
 void CActiveXUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  const auto is = [name](const UIChar* candidate) { return UITextCompare(name, candidate) == 0; };
-  if (is(UI_TEXT("clsid"))) {
+  if (UITextEquals(name, UI_TEXT("clsid"))) {
     SetCLSID(value);
-  } else if (is(UI_TEXT("modulename"))) {
+  } else if (UITextEquals(name, UI_TEXT("modulename"))) {
     SetModuleName(value);
-  } else if (is(UI_TEXT("delaycreate"))) {
-    SetDelayCreate(value != nullptr && UITextCompare(value, UI_TEXT("true")) == 0);
+  } else if (UITextEquals(name, UI_TEXT("delaycreate"))) {
+    SetDelayCreate(value != nullptr && UITextEquals(value, UI_TEXT("true")));
   } else {
     CControlUI::SetAttribute(name, value);
   }

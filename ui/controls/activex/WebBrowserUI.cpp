@@ -44,16 +44,15 @@ CWebBrowserUI::~CWebBrowserUI() { CWebBrowserUI::ReleaseControl(); }
 const UIChar* CWebBrowserUI::GetClassName() const { return UI_TEXT("WebBrowser"); }
 
 void* CWebBrowserUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("WebBrowser")) == 0) return static_cast<CWebBrowserUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("WebBrowser"))) return static_cast<CWebBrowserUI*>(this);
   return CActiveXUI::GetInterface(name);
 }
 
 void CWebBrowserUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  const auto is = [name](const UIChar* candidate) { return UITextCompare(name, candidate) == 0; };
-  if (is(UI_TEXT("homepage"))) {
+  if (UITextEquals(name, UI_TEXT("homepage"))) {
     SetHomePage(value);
-  } else if (is(UI_TEXT("autonavi")) || is(UI_TEXT("autonavigate"))) {
-    SetAutoNavigate(value != nullptr && UITextCompare(value, UI_TEXT("true")) == 0);
+  } else if (UITextEquals(name, UI_TEXT("autonavi")) || UITextEquals(name, UI_TEXT("autonavigate"))) {
+    SetAutoNavigate(value != nullptr && UITextEquals(value, UI_TEXT("true")));
   } else {
     CActiveXUI::SetAttribute(name, value);
   }

@@ -6,16 +6,13 @@
 #include "ui/control/portable/AttributeText.h"
 #include "ui/controls/HotState.h"
 #include "ui/controls/combo/ComboWnd.h"
+#include "ui/controls/list/ListInfoAttributes.h"
 #include "ui/draw/UIFontInfo.h"
 #include "ui/window/WindowManager.h"
 
 namespace Trellis {
 
 namespace {
-
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
-bool Contains(const UIChar* text, const UIChar* word) { return CUIString(text).FindText(word) >= 0; }
 
 IListItemUI* AsListItem(CControlUI* control) {
   return control != nullptr ? static_cast<IListItemUI*>(control->GetInterface(UI_TEXT("IListItem"))) : nullptr;
@@ -171,8 +168,8 @@ void CComboUI::RemoveAllItems() {
 const UIChar* CComboUI::GetClassName() const { return UI_TEXT("Combo"); }
 
 void* CComboUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("IListOwner"))) return static_cast<IListOwnerUI*>(this);
-  if (name != nullptr && Is(name, UI_TEXT("Combo"))) return static_cast<CComboUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("IListOwner"))) return static_cast<IListOwnerUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Combo"))) return static_cast<CComboUI*>(this);
   return CContainerUI::GetInterface(name);
 }
 
@@ -225,14 +222,7 @@ void CComboUI::SelectStep(int index) {
 }
 
 void CComboUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pParent != nullptr) {
-      m_pParent->HandleEvent(event);
-    } else {
-      CContainerUI::HandleEvent(event);
-    }
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   switch (event.Type) {
     case kUIEventSetFocus:
     case kUIEventKillFocus:
@@ -302,83 +292,32 @@ void CComboUI::HandleEvent(UIEvent& event) {
 }
 
 void CComboUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  UIListInfo& info = m_ListInfo;
-  if (Is(name, UI_TEXT("textpadding"))) {
+  if (UITextEquals(name, UI_TEXT("textpadding"))) {
     SetTextPadding(ParseAttributeRect(value));
-  } else if (Is(name, UI_TEXT("showtext"))) {
+  } else if (UITextEquals(name, UI_TEXT("showtext"))) {
     SetShowText(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("normalimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("normalimage"))) {
     SetNormalImage(value);
-  } else if (Is(name, UI_TEXT("hotimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("hotimage"))) {
     SetHotImage(value);
-  } else if (Is(name, UI_TEXT("pushedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("pushedimage"))) {
     SetPushedImage(value);
-  } else if (Is(name, UI_TEXT("focusedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("focusedimage"))) {
     SetFocusedImage(value);
-  } else if (Is(name, UI_TEXT("disabledimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("disabledimage"))) {
     SetDisabledImage(value);
-  } else if (Is(name, UI_TEXT("dropbox"))) {
+  } else if (UITextEquals(name, UI_TEXT("dropbox"))) {
     SetDropBoxAttributeList(value);
-  } else if (Is(name, UI_TEXT("dropboxsize"))) {
+  } else if (UITextEquals(name, UI_TEXT("dropboxsize"))) {
     SetDropBoxSize(ParseAttributeSize(value));
-  } else if (Is(name, UI_TEXT("itemheight"))) {
-    info.iItemHeight = ParseAttributeInt(value);
-  } else if (Is(name, UI_TEXT("itemfont"))) {
-    info.iFont = ParseAttributeInt(value);
-  } else if (Is(name, UI_TEXT("itemalign"))) {
-    if (Contains(value, UI_TEXT("left"))) info.uTextStyle &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);
-    if (Contains(value, UI_TEXT("center"))) info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_RIGHT)) | DT_CENTER;
-    if (Contains(value, UI_TEXT("right"))) info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_CENTER)) | DT_RIGHT;
-  } else if (Is(name, UI_TEXT("itemtextpadding"))) {
-    info.rcTextPadding = ParseAttributeRect(value);
-    Invalidate();
-  } else if (Is(name, UI_TEXT("itemtextcolor"))) {
-    info.dwTextColor = ParseAttributeColor(value);
-    Invalidate();
-  } else if (Is(name, UI_TEXT("itembkcolor"))) {
-    info.dwBkColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemselectedtextcolor"))) {
-    info.dwSelectedTextColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemselectedbkcolor"))) {
-    info.dwSelectedBkColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemhottextcolor"))) {
-    info.dwHotTextColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemhotbkcolor"))) {
-    info.dwHotBkColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemdisabledtextcolor"))) {
-    info.dwDisabledTextColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemdisabledbkcolor"))) {
-    info.dwDisabledBkColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemvlinecolor"))) {
-    info.dwVLineColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itemhlinecolor"))) {
-    info.dwHLineColor = ParseAttributeColor(value);
-  } else if (Is(name, UI_TEXT("itembkimage"))) {
-    info.diBk.Clear();
-    info.diBk.sDrawString.AssignText(value);
-  } else if (Is(name, UI_TEXT("itemselectedimage"))) {
-    info.diSelected.Clear();
-    info.diSelected.sDrawString.AssignText(value);
-  } else if (Is(name, UI_TEXT("itemhotimage"))) {
-    info.diHot.Clear();
-    info.diHot.sDrawString.AssignText(value);
-  } else if (Is(name, UI_TEXT("itemdisabledimage"))) {
-    info.diDisabled.Clear();
-    info.diDisabled.sDrawString.AssignText(value);
-  } else if (Is(name, UI_TEXT("itemaltbk"))) {
-    info.bAlternateBk = ParseAttributeBool(value);
-  } else if (Is(name, UI_TEXT("itemvlinesize"))) {
-    info.iVLineSize = ParseAttributeInt(value);
-  } else if (Is(name, UI_TEXT("itemhlinesize"))) {
-    info.iHLineSize = ParseAttributeInt(value);
-  } else if (Is(name, UI_TEXT("itemshowhtml"))) {
-    const bool showHtml = ParseAttributeBool(value);
-    if (info.bShowHtml != showHtml) {
-      info.bShowHtml = showHtml;
+  } else {
+    const ListInfoChange change = SetListInfoAttribute(m_ListInfo, name, value);
+    if (change == ListInfoChange::kNotListInfo) {
+      CContainerUI::SetAttribute(name, value);
+    } else if (change != ListInfoChange::kStored) {
+      // The closed combo draws the selected item with the record.
       Invalidate();
     }
-  } else {
-    CContainerUI::SetAttribute(name, value);
   }
 }
 

@@ -13,7 +13,7 @@ namespace Trellis {
 namespace {
 
 bool IsScrollBar(CControlUI* control) {
-  return control != nullptr && UITextCompare(control->GetClassName(), UI_TEXT("ScrollBar")) == 0;
+  return control != nullptr && UITextEquals(control->GetClassName(), UI_TEXT("ScrollBar"));
 }
 
 // Maps an owner-window client rectangle to the desktop.

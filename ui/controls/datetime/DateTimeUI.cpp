@@ -1,21 +1,13 @@
-// CDateTimeUI: identity, the date and its text, the picker's opening,
-// placement and closing, visibility and state, events.
+// CDateTimeUI: identity, the date and its text, the picker's opening, events.
 //
-// Sections: Lifetime and identity; Date; Picker; Visibility and state; Events.
+// Sections: Lifetime and identity; Date; Picker; Events.
 #include "ui/controls/datetime/DateTimeUI.h"
 
 #include "ui/control/UIEvent.h"
-#include "ui/controls/NativeChildPlacement.h"
 #include "ui/controls/datetime/DateTimeWnd.h"
 #include "ui/window/WindowManager.h"
 
 namespace Trellis {
-
-namespace {
-
-bool IsName(const UIChar* name, const UIChar* expected) { return UITextCompare(name, expected) == 0; }
-
-}  // namespace
 
 // --- Lifetime and identity ---
 
@@ -26,23 +18,14 @@ CDateTimeUI::CDateTimeUI() {
   m_nUpdateFlag = kUpdateNone;
 }
 
-CDateTimeUI::~CDateTimeUI() {
-  if (m_pWindow == nullptr) return;
-  CDateTimeWnd* window = m_pWindow;
-  m_pWindow = nullptr;
-  window->Abandon();  // never reaches this control again
-}
-
 const UIChar* CDateTimeUI::GetClassName() const { return UI_TEXT("DateTime"); }
 
 void* CDateTimeUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && IsName(name, UI_TEXT("DateTime"))) return this;
-  return CLabelUI::GetInterface(name);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("DateTime"))) return this;
+  return CNativeChildHostUI::GetInterface(name);
 }
 
 UINT CDateTimeUI::GetControlFlags() const { return kUIFlagTabStop; }
-
-HWND CDateTimeUI::GetNativeWindow() const { return m_pWindow != nullptr ? m_pWindow->GetHandle() : nullptr; }
 
 // --- Date ---
 
@@ -66,60 +49,18 @@ void CDateTimeUI::UpdateText() {
 
 // --- Picker ---
 
+CDateTimeWnd* CDateTimeUI::GetPicker() const { return static_cast<CDateTimeWnd*>(m_pNativeChild); }
+
 bool CDateTimeUI::OpenPicker() {
-  if (m_pWindow != nullptr) {
+  if (CDateTimeWnd* picker = GetPicker()) {
     // A press on the open picker's control must not throw away the date the
     // user is choosing: it only brings the picker back to the front.
-    m_pWindow->Reactivate();
+    picker->Reactivate();
     return true;
   }
-  m_pWindow = CDateTimeWnd::Open(this);
+  m_pNativeChild = CDateTimeWnd::Open(this);
   Invalidate();
-  return m_pWindow != nullptr;
-}
-
-void CDateTimeUI::ClosePicker() {
-  if (m_pWindow == nullptr) return;
-  const HWND picker = m_pWindow->GetHandle();
-  if (picker != nullptr && ::IsWindow(picker)) ::SendMessageW(picker, WM_CLOSE, 0, 0);
-}
-
-void CDateTimeUI::PlacePicker() {
-  const HWND picker = GetNativeWindow();
-  if (picker == nullptr) return;
-  PlaceNativeChild(picker, m_pWindow->ComputeRect());
-}
-
-void CDateTimeUI::OnPickerClosed(CDateTimeWnd* window) {
-  if (m_pWindow == window) m_pWindow = nullptr;
-  Invalidate();
-}
-
-// --- Visibility and state ---
-
-void CDateTimeUI::SetPos(CUIRect rc, bool invalidate) {
-  CLabelUI::SetPos(rc, invalidate);
-  PlacePicker();
-}
-
-void CDateTimeUI::Move(CUISize offset, bool invalidate) {
-  CLabelUI::Move(offset, invalidate);
-  PlacePicker();
-}
-
-void CDateTimeUI::SetVisible(bool visible) {
-  CLabelUI::SetVisible(visible);
-  if (!IsVisible()) ClosePicker();
-}
-
-void CDateTimeUI::SetInheritedVisible(bool visible) {
-  CLabelUI::SetInheritedVisible(visible);
-  if (!IsVisible()) ClosePicker();
-}
-
-void CDateTimeUI::SetEnabled(bool enabled) {
-  CLabelUI::SetEnabled(enabled);
-  if (!IsEnabled()) ClosePicker();
+  return m_pNativeChild != nullptr;
 }
 
 // --- Events ---
@@ -134,7 +75,7 @@ void CDateTimeUI::HandleEvent(UIEvent& event) {
     case kUIEventWindowSize:
       return;
     case kUIEventScrollWheel:
-      if (m_pWindow != nullptr) return;
+      if (m_pNativeChild != nullptr) return;
       break;
     case kUIEventSetFocus:
       if (!IsEnabled()) break;
@@ -144,7 +85,7 @@ void CDateTimeUI::HandleEvent(UIEvent& event) {
       return;
     case kUIEventKillFocus:
       m_bFocused = false;
-      ClosePicker();
+      CloseNativeChild();
       Invalidate();
       return;
     case kUIEventButtonDown:
@@ -152,7 +93,7 @@ void CDateTimeUI::HandleEvent(UIEvent& event) {
     case kUIEventRightButtonDown:
       if (!IsEnabled()) return;
       if (m_pManager != nullptr) m_pManager->ReleaseMouseCapture();
-      if (IsFocused() || m_pWindow != nullptr) OpenPicker();
+      if (IsFocused() || m_pNativeChild != nullptr) OpenPicker();
       return;
     case kUIEventMouseMove:
     case kUIEventButtonUp:
@@ -163,7 +104,7 @@ void CDateTimeUI::HandleEvent(UIEvent& event) {
     default:
       break;
   }
-  CLabelUI::HandleEvent(event);
+  CNativeChildHostUI::HandleEvent(event);
 }
 
 }  // namespace Trellis

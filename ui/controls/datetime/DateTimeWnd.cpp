@@ -1,7 +1,7 @@
 // CDateTimeWnd: creation of the platform's date picker over its owner, its
-// placement, its keys, what a loss of focus stores, and its end.
+// placement, its keys and what a loss of focus stores.
 //
-// Sections: Creation; Placement; Messages; Last message.
+// Sections: Creation; Placement; Messages.
 #include "ui/controls/datetime/DateTimeWnd.h"
 
 #include <commctrl.h>
@@ -134,9 +134,5 @@ bool CDateTimeWnd::OnFocusLeaving(HWND gaining) {
   }
   return true;
 }
-
-// --- Last message ---
-
-void CDateTimeWnd::TellOwnerClosed(CControlUI* owner) { static_cast<CDateTimeUI*>(owner)->OnPickerClosed(this); }
 
 }  // namespace Trellis

@@ -30,9 +30,10 @@ class CDateTimeWnd : public CNativeChildWnd {
   // Shows the picker again and gives it the focus; its date stays as the
   // user left it. Nothing without a window.
   void Reactivate();
+  // CNativeChildWnd:
   // The owner's rectangle clipped by every ancestor's client area; empty when
   // an ancestor is hidden or clips it away, or without an owner.
-  CUIRect ComputeRect() const;
+  CUIRect ComputeRect() const override;
 
   // CWindowWnd:
   const UIChar* GetWindowClassName() const override;
@@ -44,7 +45,6 @@ class CDateTimeWnd : public CNativeChildWnd {
   // Keeps the picker when the focus only went into its drop-down calendar;
   // otherwise stores the picked date in the owner unless a key decided otherwise.
   bool OnFocusLeaving(HWND gaining) override;
-  void TellOwnerClosed(CControlUI* owner) override;
 
  private:
   CDateTimeWnd() = default;

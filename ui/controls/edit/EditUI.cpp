@@ -10,7 +10,6 @@
 #include "ui/control/UIEvent.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/controls/HotState.h"
-#include "ui/controls/NativeChildPlacement.h"
 #include "ui/controls/edit/EditWnd.h"
 #include "ui/draw/DrawEngine.h"
 #include "ui/window/WindowManager.h"
@@ -18,8 +17,6 @@
 namespace Trellis {
 
 namespace {
-
-bool IsName(const UIChar* name, const UIChar* expected) { return UITextCompare(name, expected) == 0; }
 
 bool IsHighSurrogate(UIChar ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(UIChar ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
@@ -33,36 +30,27 @@ CEditUI::CEditUI() {
   m_dwBackColor = 0xFFFFFFFF;
 }
 
-CEditUI::~CEditUI() {
-  if (m_pWindow == nullptr) return;
-  CEditWnd* window = m_pWindow;
-  m_pWindow = nullptr;
-  window->Abandon();  // never reaches this control again
-}
-
 const UIChar* CEditUI::GetClassName() const { return UI_TEXT("Edit"); }
 
 void* CEditUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && IsName(name, UI_TEXT("Edit"))) return this;
-  return CLabelUI::GetInterface(name);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("Edit"))) return this;
+  return CNativeChildHostUI::GetInterface(name);
 }
 
 UINT CEditUI::GetControlFlags() const { return IsEnabled() ? (kUIFlagTabStop | kUIFlagSetCursor) : 0; }
-
-HWND CEditUI::GetNativeWindow() const { return m_pWindow != nullptr ? m_pWindow->GetHandle() : nullptr; }
 
 // --- Settings ---
 
 void CEditUI::SetText(const UIChar* text) {
   if (text == nullptr) text = UI_TEXT("");
   if (m_sText.EqualsText(text)) return;
-  CLabelUI::SetText(text);
+  CNativeChildHostUI::SetText(text);
   // The native edit reports the change back through its change
   // notification, which stores the text and sends "textchanged": a handler
   // of it may delete this control.
-  if (m_pWindow != nullptr && m_pWindow->GetHandle() != nullptr) {
+  if (GetNativeWindow() != nullptr) {
     CControlLifeGuard guard(this);
-    ::SetWindowTextW(m_pWindow->GetHandle(), m_sText.GetText());
+    ::SetWindowTextW(GetNativeWindow(), m_sText.GetText());
     if (guard.IsDestroyed()) return;
   }
   Invalidate();
@@ -118,32 +106,25 @@ void CEditUI::SetStateImage(CStateImages::Slot slot, const UIChar* description) 
 // --- Native edit ---
 
 bool CEditUI::OpenNativeEdit() {
-  if (m_pWindow != nullptr) return true;
+  if (m_pNativeChild != nullptr) return true;
   // A failed attempt leaves nothing behind, so the next focus tries again.
-  m_pWindow = CEditWnd::Open(this);
+  m_pNativeChild = CEditWnd::Open(this);
   Invalidate();
-  return m_pWindow != nullptr;
+  return m_pNativeChild != nullptr;
 }
 
 void CEditUI::CloseNativeEdit() {
-  if (m_pWindow == nullptr) return;
-  const HWND edit = m_pWindow->GetHandle();
+  const HWND edit = GetNativeWindow();
   if (edit == nullptr) return;
   // Keys must not go nowhere: the framework window takes the native focus
   // back, and the edit closes itself on losing it.
   const HWND paint = m_pManager != nullptr ? m_pManager->GetPaintWindow() : nullptr;
   if (::GetFocus() == edit && paint != nullptr && !m_pManager->IsNoActivate()) ::SetFocus(paint);
-  if (m_pWindow != nullptr && ::IsWindow(edit)) ::SendMessageW(edit, WM_CLOSE, 0, 0);
+  CloseNativeChild();
 }
 
-void CEditUI::PlaceNativeEdit() {
-  const HWND edit = GetNativeWindow();
-  if (edit == nullptr) return;
-  PlaceNativeChild(edit, m_pWindow->ComputeEditRect());
-}
-
-void CEditUI::DropFocusForNativeEdit() {
-  if (m_pWindow == nullptr) return;
+void CEditUI::LetNativeChildGo() {
+  if (m_pNativeChild == nullptr) return;
   if (m_pManager != nullptr && m_pManager->GetFocusControl() == this) m_pManager->SetFocusControl(nullptr, true);
   // The focus may have been elsewhere already (then nothing above closed it).
   CloseNativeEdit();
@@ -154,41 +135,18 @@ void CEditUI::StoreTextFromNativeEdit(const UIChar* text) {
   m_bNeedEstimateSize = true;
 }
 
-void CEditUI::OnNativeEditClosed(CEditWnd* window) {
-  if (m_pWindow == window) m_pWindow = nullptr;
-  Invalidate();
-}
-
 // --- Visibility and state ---
-
-void CEditUI::SetPos(CUIRect rc, bool invalidate) {
-  CLabelUI::SetPos(rc, invalidate);
-  PlaceNativeEdit();
-}
-
-void CEditUI::Move(CUISize offset, bool invalidate) {
-  CLabelUI::Move(offset, invalidate);
-  PlaceNativeEdit();
-}
-
-void CEditUI::SetVisible(bool visible) {
-  CLabelUI::SetVisible(visible);
-  if (!IsVisible()) DropFocusForNativeEdit();
-}
 
 void CEditUI::SetInheritedVisible(bool visible) {
   // The flag is not kept: a hidden ancestor already keeps the control from
   // painting and from the hit and Tab searches. Only the open native edit,
   // a window of its own, must go with the focus.
-  if (!visible) DropFocusForNativeEdit();
+  if (!visible) LetNativeChildGo();
 }
 
 void CEditUI::SetEnabled(bool enabled) {
-  CLabelUI::SetEnabled(enabled);
-  if (!IsEnabled()) {
-    m_uButtonState = 0;
-    DropFocusForNativeEdit();
-  }
+  CNativeChildHostUI::SetEnabled(enabled);
+  if (!IsEnabled()) m_uButtonState = 0;
 }
 
 // --- Events ---
@@ -207,12 +165,12 @@ void CEditUI::HandleEvent(UIEvent& event) {
       // nowhere to go until that layout.
       return;
     case kUIEventScrollWheel:
-      if (m_pWindow != nullptr) return;
+      if (m_pNativeChild != nullptr) return;
       break;
     case kUIEventSetFocus:
       if (!IsEnabled()) break;
       m_bFocused = true;
-      if (m_pWindow == nullptr) OpenNativeEdit();
+      if (m_pNativeChild == nullptr) OpenNativeEdit();
       Invalidate();
       return;
     case kUIEventKillFocus:
@@ -230,7 +188,7 @@ void CEditUI::HandleEvent(UIEvent& event) {
       // A focused control whose native edit has closed (the focus went to
       // another window and came back) makes it again at once; the caret
       // then goes where the user pressed, as in an open one.
-      if (IsFocused() && m_pWindow == nullptr && !OpenNativeEdit()) return;
+      if (IsFocused() && m_pNativeChild == nullptr && !OpenNativeEdit()) return;
       const HWND edit = GetNativeWindow();
       if (edit != nullptr && !m_bAutoSelAll && m_pManager != nullptr) {
         // The caret lands where the user pressed.
@@ -255,34 +213,34 @@ void CEditUI::HandleEvent(UIEvent& event) {
     default:
       break;
   }
-  CLabelUI::HandleEvent(event);
+  CNativeChildHostUI::HandleEvent(event);
 }
 
 // --- Attributes ---
 
 void CEditUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (IsName(name, UI_TEXT("readonly"))) {
+  if (UITextEquals(name, UI_TEXT("readonly"))) {
     SetReadOnly(ParseAttributeBool(value));
-  } else if (IsName(name, UI_TEXT("numberonly"))) {
+  } else if (UITextEquals(name, UI_TEXT("numberonly"))) {
     SetNumberOnly(ParseAttributeBool(value));
-  } else if (IsName(name, UI_TEXT("password"))) {
+  } else if (UITextEquals(name, UI_TEXT("password"))) {
     SetPasswordMode(ParseAttributeBool(value));
-  } else if (IsName(name, UI_TEXT("autoselall"))) {
+  } else if (UITextEquals(name, UI_TEXT("autoselall"))) {
     SetAutoSelAll(ParseAttributeBool(value));
-  } else if (IsName(name, UI_TEXT("maxchar"))) {
+  } else if (UITextEquals(name, UI_TEXT("maxchar"))) {
     SetMaxChar(ParseAttributeInt(value));
-  } else if (IsName(name, UI_TEXT("normalimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("normalimage"))) {
     SetNormalImage(value);
-  } else if (IsName(name, UI_TEXT("hotimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("hotimage"))) {
     SetHotImage(value);
-  } else if (IsName(name, UI_TEXT("focusedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("focusedimage"))) {
     SetFocusedImage(value);
-  } else if (IsName(name, UI_TEXT("disabledimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("disabledimage"))) {
     SetDisabledImage(value);
-  } else if (IsName(name, UI_TEXT("nativebkcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("nativebkcolor"))) {
     SetNativeEditBkColor(ParseAttributeColor(value));
   } else {
-    CLabelUI::SetAttribute(name, value);
+    CNativeChildHostUI::SetAttribute(name, value);
   }
 }
 

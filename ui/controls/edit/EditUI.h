@@ -7,11 +7,10 @@
 // native edit is copied back into the control's text and reported as
 // "textchanged"; Enter in it is reported as "return".
 //
-// Ownership: the control owns nothing but values; the native edit window
-// deletes itself after its last message and tells the control first. A
-// control that goes away while its native edit is open detaches the window
-// before destroying it, so the window never reaches a freed control.
-#include "ui/controls/LabelUI.h"
+// Ownership: the control owns nothing but values. Its base hosts the native
+// edit (it follows the control, goes with the control, and deletes itself
+// after its last message).
+#include "ui/controls/NativeChildHostUI.h"
 #include "ui/controls/StateImages.h"
 #include "ui/draw/portable/UIImageDrawInfo.h"
 
@@ -19,12 +18,10 @@ namespace Trellis {
 
 class CEditWnd;
 
-class CEditUI : public CLabelUI {
+class CEditUI : public CNativeChildHostUI {
  public:
   // Text padding 4,3,4,3 and an opaque white background.
   CEditUI();
-  // Closes an open native edit (detached first).
-  ~CEditUI() override;
 
   // CControlUI:
   const UIChar* GetClassName() const override;
@@ -32,21 +29,13 @@ class CEditUI : public CLabelUI {
   void* GetInterface(const UIChar* name) override;
   // Tab stop and set-cursor while enabled, else none.
   UINT GetControlFlags() const override;
-  // The open native edit's window, else null.
-  HWND GetNativeWindow() const override;
   // Stores a different text and, with an open native edit, puts it there too.
   void SetText(const UIChar* text) override;
-  // The base's placement, then the open native edit follows (hidden when its
-  // rectangle is empty).
-  void SetPos(CUIRect rc, bool invalidate = true) override;
-  void Move(CUISize offset, bool invalidate = true) override;
-  // The base's handling; hiding takes the focus away, which closes the native edit.
-  void SetVisible(bool visible = true) override;
   // Not stored: a hidden ancestor only takes the focus away from an open
   // native edit, which closes it.
   void SetInheritedVisible(bool visible = true) override;
-  // The base's handling; disabling clears the hot state and takes the focus
-  // away, which closes the native edit.
+  // The base's handling (which closes the native edit); disabling also
+  // clears the hot state.
   void SetEnabled(bool enabled = true) override;
   // Focus opens the native edit, presses place its caret, hover sets the hot
   // state; the rest goes to the label.
@@ -96,28 +85,26 @@ class CEditUI : public CLabelUI {
   const UIChar* GetDisabledImage() const { return m_images.GetDescription(CStateImages::kDisabled); }
   void SetDisabledImage(const UIChar* description);
 
+ protected:
+  // CNativeChildHostUI:
+  // Takes the focus away (hidden, disabled) while the native edit is open,
+  // and makes sure the edit closes.
+  void LetNativeChildGo() override;
+
  private:
   friend class CEditWnd;
 
   // Opens the native edit when none is open; false (nothing kept) when it cannot be made.
   bool OpenNativeEdit();
-  // Closes an open native edit (it tells this control when it is gone).
+  // Closes an open native edit, giving the native focus back to the
+  // framework window first (it tells this control when it is gone).
   void CloseNativeEdit();
-  // The native edit follows the control's position, or hides when its
-  // rectangle is empty (a hidden ancestor, clipped away).
-  void PlaceNativeEdit();
-  // Takes the focus away when the control cannot be used any more (hidden,
-  // disabled) while its native edit is open, and makes sure the edit closes.
-  void DropFocusForNativeEdit();
   // The native edit's text changed: stores it without going back through
   // SetText (which would write it into the native edit again).
   void StoreTextFromNativeEdit(const UIChar* text);
-  // The native edit is gone (called by it from its last message).
-  void OnNativeEditClosed(CEditWnd* window);
   // Stores a state image's description and repaints (unchanged and loaded: nothing).
   void SetStateImage(CStateImages::Slot slot, const UIChar* description);
 
-  CEditWnd* m_pWindow = nullptr;           // the open native edit; cleared by the window's last message or by the destructor
   int m_iMaxChar = 255;                    // EM_LIMITTEXT of the native edit
   bool m_bReadOnly = false;
   bool m_bPasswordMode = false;

@@ -1,8 +1,8 @@
 // CEditWnd: creation and set-up of the native edit, its placement over the
-// owner, its messages (Enter, text changes, the layered caret and the
-// coloured background) and its end.
+// owner and its messages (Enter, text changes, the layered caret and the
+// coloured background).
 //
-// Sections: Creation; Placement; Messages; Last message.
+// Sections: Creation; Placement; Messages.
 #include "ui/controls/edit/EditWnd.h"
 
 #include <new>
@@ -48,7 +48,7 @@ CEditWnd* CEditWnd::Open(CEditUI* owner) {
 
 bool CEditWnd::Init(CEditUI* owner) {
   if (!BeginSetUp(owner)) return false;
-  const CUIRect rc = ComputeEditRect();
+  const CUIRect rc = ComputeRect();
   DWORD style = owner->GetNativeEditStyle() | WS_CHILD | ES_AUTOHSCROLL;
   const UINT textStyle = owner->GetTextStyle();
   if ((textStyle & DT_CENTER) != 0) {
@@ -86,7 +86,7 @@ CEditUI* CEditWnd::Owner() const { return static_cast<CEditUI*>(m_pOwner); }
 
 // --- Placement ---
 
-CUIRect CEditWnd::ComputeEditRect() const {
+CUIRect CEditWnd::ComputeRect() const {
   if (m_pOwner == nullptr || m_pManager == nullptr) return CUIRect();
   const CUIRect padding = Owner()->GetTextPadding();
   CUIRect rc = m_pOwner->GetPos();
@@ -216,9 +216,5 @@ void CEditWnd::PaintCaret(HDC dc) {
   ::GetClientRect(m_hWnd, &client);
   CDrawEngine::DrawLine(dc, CUIRect(caret.x, caret.y, caret.x, client.bottom), 1, 0xFF000000);
 }
-
-// --- Last message ---
-
-void CEditWnd::TellOwnerClosed(CControlUI* owner) { static_cast<CEditUI*>(owner)->OnNativeEditClosed(this); }
 
 }  // namespace Trellis

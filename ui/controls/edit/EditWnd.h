@@ -28,19 +28,16 @@ class CEditWnd : public CNativeChildWnd {
   // object or the window cannot be made (the owner may try again later).
   static CEditWnd* Open(CEditUI* owner);
 
+  // CNativeChildWnd:
   // The owner's item rectangle less its text padding, narrowed to the font
   // height and centred vertically, clipped by every ancestor's client area;
   // all zero when an ancestor is hidden or clips it away, or without an owner.
-  CUIRect ComputeEditRect() const;
+  CUIRect ComputeRect() const override;
 
   // CWindowWnd:
   const UIChar* GetWindowClassName() const override;
   const UIChar* GetSuperClassName() const override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- protected:
-  // CNativeChildWnd:
-  void TellOwnerClosed(CControlUI* owner) override;
 
  private:
   CEditWnd() = default;

@@ -5,12 +5,6 @@
 
 namespace Trellis {
 
-namespace {
-
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
-}  // namespace
-
 CListContainerElementUI::CListContainerElementUI() = default;
 
 CListContainerElementUI::~CListContainerElementUI() = default;
@@ -42,20 +36,21 @@ void CListContainerElementUI::DrawItemText(HDC, const CUIRect&) {}
 const UIChar* CListContainerElementUI::GetClassName() const { return UI_TEXT("ListContainerElement"); }
 
 void* CListContainerElementUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ListContainerElement"))) return static_cast<CListContainerElementUI*>(this);
-  if (name != nullptr && Is(name, UI_TEXT("IListItem"))) return static_cast<IListItemUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListContainerElement"))) return static_cast<CListContainerElementUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("IListItem"))) return static_cast<IListItemUI*>(this);
   return CContainerUI::GetInterface(name);
 }
 
-void CListContainerElementUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pOwner != nullptr) {
-      m_pOwner->HandleItemEvent(event);
-    } else {
-      CContainerUI::HandleEvent(event);
-    }
-    return;
+void CListContainerElementUI::HandOffDisabledMouseEvent(UIEvent& event) {
+  if (m_pOwner != nullptr) {
+    m_pOwner->HandleItemEvent(event);
+  } else {
+    CContainerUI::HandOffDisabledMouseEvent(event);
   }
+}
+
+void CListContainerElementUI::HandleEvent(UIEvent& event) {
+  if (ForwardMouseEventWhileDisabled(event)) return;
   if (event.Type == kUIEventDoubleClick ||
       (event.Type == kUIEventKeyDown && event.chKey == VK_RETURN && IsKeyboardEnabled())) {
     if (IsEnabled()) ActivateAndRepaint();
@@ -83,9 +78,9 @@ void CListContainerElementUI::HandleEvent(UIEvent& event) {
 }
 
 void CListContainerElementUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (Is(name, UI_TEXT("selected"))) {
+  if (UITextEquals(name, UI_TEXT("selected"))) {
     Select(true, true);  // the value is not looked at
-  } else if (Is(name, UI_TEXT("expandable"))) {
+  } else if (UITextEquals(name, UI_TEXT("expandable"))) {
     m_bExpandable = ParseAttributeBool(value);
   } else {
     CContainerUI::SetAttribute(name, value);

@@ -28,6 +28,8 @@ class CListContainerElementUI : public CListItemBase<CContainerUI> {
   // Press sends "itemclick" then selects; double click and Return activate;
   // the rest to the owner.
   void HandleEvent(UIEvent& event) override;
+  // To the owner's item handling (the container's hand-off without an owner).
+  void HandOffDisabledMouseEvent(UIEvent& event) override;
   // "selected", "expandable"; the rest to the container.
   void SetAttribute(const UIChar* name, const UIChar* value) override;
   // (fixed width, fixed height or the owner's item height).

@@ -4,12 +4,6 @@
 
 namespace Trellis {
 
-namespace {
-
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
-}  // namespace
-
 CListElementUI::CListElementUI() = default;
 
 CListElementUI::~CListElementUI() = default;
@@ -25,22 +19,29 @@ void CListElementUI::DrawItemText(HDC, const CUIRect&) {}
 const UIChar* CListElementUI::GetClassName() const { return UI_TEXT("ListElement"); }
 
 void* CListElementUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ListElement"))) return static_cast<CListElementUI*>(this);
-  if (name != nullptr && Is(name, UI_TEXT("IListItem"))) return static_cast<IListItemUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListElement"))) return static_cast<CListElementUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("IListItem"))) return static_cast<IListItemUI*>(this);
   return CControlUI::GetInterface(name);
 }
 
 void CListElementUI::HandleEvent(UIEvent& event) {
-  if (IsMouseEnabled() || !IsMouseEventKind(event.Type)) {
-    if (event.Type == kUIEventDoubleClick) {
-      if (IsEnabled()) ActivateAndRepaint();
-      return;
-    }
-    if (event.Type == kUIEventKeyDown && event.chKey == VK_RETURN && IsKeyboardEnabled() && IsEnabled()) {
-      ActivateAndRepaint();
-      return;
-    }
+  if (ForwardMouseEventWhileDisabled(event)) return;
+  if (event.Type == kUIEventDoubleClick) {
+    if (IsEnabled()) ActivateAndRepaint();
+    return;
   }
+  if (event.Type == kUIEventKeyDown && event.chKey == VK_RETURN && IsKeyboardEnabled() && IsEnabled()) {
+    ActivateAndRepaint();
+    return;
+  }
+  if (m_pOwner != nullptr) {
+    m_pOwner->HandleItemEvent(event);
+  } else {
+    CControlUI::HandleEvent(event);
+  }
+}
+
+void CListElementUI::HandOffDisabledMouseEvent(UIEvent& event) {
   if (m_pOwner != nullptr) {
     m_pOwner->HandleItemEvent(event);
   } else {
@@ -50,7 +51,7 @@ void CListElementUI::HandleEvent(UIEvent& event) {
 
 void CListElementUI::SetAttribute(const UIChar* name, const UIChar* value) {
   // The value is not looked at: "selected" with any value selects.
-  if (Is(name, UI_TEXT("selected"))) {
+  if (UITextEquals(name, UI_TEXT("selected"))) {
     Select(true, true);
   } else {
     CControlUI::SetAttribute(name, value);

@@ -27,6 +27,8 @@ class CListElementUI : public CListItemBase<CControlUI> {
   void* GetInterface(const UIChar* name) override;
   // Double click and Return activate; the rest goes to the owner.
   void HandleEvent(UIEvent& event) override;
+  // To the owner's item handling (the control base's without an owner).
+  void HandOffDisabledMouseEvent(UIEvent& event) override;
   // "selected" selects (whatever the value); the rest to the control base.
   void SetAttribute(const UIChar* name, const UIChar* value) override;
   // The item background, then the text.

@@ -4,18 +4,12 @@
 
 namespace Trellis {
 
-namespace {
-
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
-}  // namespace
-
 CListHBoxElementUI::CListHBoxElementUI() = default;
 
 const UIChar* CListHBoxElementUI::GetClassName() const { return UI_TEXT("ListHBoxElement"); }
 
 void* CListHBoxElementUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ListHBoxElement"))) return static_cast<CListHBoxElementUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListHBoxElement"))) return static_cast<CListHBoxElementUI*>(this);
   return CListContainerElementUI::GetInterface(name);
 }
 

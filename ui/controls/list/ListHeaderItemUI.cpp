@@ -2,6 +2,7 @@
 
 #include "ui/base/UIGeometryWin.h"
 #include "ui/control/portable/AttributeText.h"
+#include "ui/control/portable/TextStyleAttribute.h"
 #include "ui/controls/HotState.h"
 #include "ui/draw/DrawEngine.h"
 #include "ui/draw/UIFontInfo.h"
@@ -10,10 +11,6 @@
 namespace Trellis {
 
 namespace {
-
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
-bool Contains(const UIChar* text, const UIChar* word) { return CUIString(text).FindText(word) >= 0; }
 
 bool IsInside(const CUIRect& rc, CUIPoint pt) {
   POINT p = {pt.x, pt.y};
@@ -27,7 +24,7 @@ CListHeaderItemUI::CListHeaderItemUI() { SetMinWidth(16); }
 const UIChar* CListHeaderItemUI::GetClassName() const { return UI_TEXT("ListHeaderItem"); }
 
 void* CListHeaderItemUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ListHeaderItem"))) return static_cast<CListHeaderItemUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListHeaderItem"))) return static_cast<CListHeaderItemUI*>(this);
   return CControlUI::GetInterface(name);
 }
 
@@ -44,14 +41,7 @@ CUIRect CListHeaderItemUI::GetThumbRect() const {
 }
 
 void CListHeaderItemUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pParent != nullptr) {
-      m_pParent->HandleEvent(event);
-    } else {
-      CControlUI::HandleEvent(event);
-    }
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   if (event.Type == kUIEventSetFocus || event.Type == kUIEventKillFocus) Invalidate();
   switch (event.Type) {
     case kUIEventMouseMove: {
@@ -111,62 +101,31 @@ void CListHeaderItemUI::HandleEvent(UIEvent& event) {
 }
 
 void CListHeaderItemUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (Is(name, UI_TEXT("dragable"))) {
+  if (UITextEquals(name, UI_TEXT("dragable"))) {
     SetDragable(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("sepwidth"))) {
+  } else if (UITextEquals(name, UI_TEXT("sepwidth"))) {
     SetSepWidth(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("align"))) {
-    if (Contains(value, UI_TEXT("left"))) m_uTextStyle &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);
-    if (Contains(value, UI_TEXT("center"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_RIGHT);
-      m_uTextStyle |= DT_CENTER;
-    }
-    if (Contains(value, UI_TEXT("right"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_CENTER);
-      m_uTextStyle |= DT_RIGHT;
-    }
-  } else if (Is(name, UI_TEXT("valign"))) {
-    if (Contains(value, UI_TEXT("top"))) m_uTextStyle &= ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
-    if (Contains(value, UI_TEXT("vcenter"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_BOTTOM);
-      m_uTextStyle |= DT_VCENTER;
-    }
-    if (Contains(value, UI_TEXT("bottom"))) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_VCENTER);
-      m_uTextStyle |= DT_BOTTOM;
-    }
-  } else if (Is(name, UI_TEXT("endellipsis"))) {
-    if (ParseAttributeBool(value)) {
-      m_uTextStyle |= DT_END_ELLIPSIS;
-    } else {
-      m_uTextStyle &= ~static_cast<UINT>(DT_END_ELLIPSIS);
-    }
-  } else if (Is(name, UI_TEXT("multiline"))) {
-    if (ParseAttributeBool(value)) {
-      m_uTextStyle &= ~static_cast<UINT>(DT_SINGLELINE);
-      m_uTextStyle |= DT_WORDBREAK;
-    } else {
-      m_uTextStyle |= DT_SINGLELINE;
-    }
-  } else if (Is(name, UI_TEXT("font"))) {
+  } else if (ApplyTextStyleAttribute(UI_TEXT(""), name, value, m_uTextStyle)) {
+    // Stored only: the next paint draws the caption with it.
+  } else if (UITextEquals(name, UI_TEXT("font"))) {
     SetFont(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("textcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("textcolor"))) {
     SetTextColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("textpadding"))) {
+  } else if (UITextEquals(name, UI_TEXT("textpadding"))) {
     SetTextPadding(ParseAttributeRect(value));
-  } else if (Is(name, UI_TEXT("showhtml"))) {
+  } else if (UITextEquals(name, UI_TEXT("showhtml"))) {
     SetShowHtml(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("normalimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("normalimage"))) {
     SetNormalImage(value);
-  } else if (Is(name, UI_TEXT("hotimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("hotimage"))) {
     SetHotImage(value);
-  } else if (Is(name, UI_TEXT("pushedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("pushedimage"))) {
     SetPushedImage(value);
-  } else if (Is(name, UI_TEXT("focusedimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("focusedimage"))) {
     SetFocusedImage(value);
-  } else if (Is(name, UI_TEXT("sepimage"))) {
+  } else if (UITextEquals(name, UI_TEXT("sepimage"))) {
     SetSepImage(value);
-  } else if (Is(name, UI_TEXT("sepcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("sepcolor"))) {
     SetSepColor(ParseAttributeColor(value));
   } else {
     CControlUI::SetAttribute(name, value);
@@ -248,10 +207,7 @@ void CListHeaderItemUI::SetShowHtml(bool showHtml) {
 }
 
 void CListHeaderItemUI::SetImage(UIImageDrawInfo& image, const UIChar* description) {
-  if (image.sDrawString.EqualsText(description != nullptr ? description : UI_TEXT("")) && image.bLoaded) return;
-  image.Clear();
-  image.sDrawString.AssignText(description);
-  Invalidate();
+  if (image.SetDescription(description)) Invalidate();
 }
 
 void CListHeaderItemUI::SetNormalImage(const UIChar* description) {

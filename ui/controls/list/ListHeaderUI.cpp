@@ -11,7 +11,7 @@ CListHeaderUI::~CListHeaderUI() = default;
 const UIChar* CListHeaderUI::GetClassName() const { return UI_TEXT("ListHeader"); }
 
 void* CListHeaderUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && UITextCompare(name, UI_TEXT("ListHeader")) == 0) return static_cast<CListHeaderUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListHeader"))) return static_cast<CListHeaderUI*>(this);
   return CHorizontalLayoutUI::GetInterface(name);
 }
 

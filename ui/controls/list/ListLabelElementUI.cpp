@@ -8,8 +8,6 @@ namespace Trellis {
 
 namespace {
 
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
 bool SameRect(const CUIRect& a, const CUIRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -52,21 +50,14 @@ void CListLabelElementUI::DrawItemText(HDC hDC, const CUIRect& rcItem) {
 const UIChar* CListLabelElementUI::GetClassName() const { return UI_TEXT("ListLabelElement"); }
 
 void* CListLabelElementUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ListLabelElement"))) return static_cast<CListLabelElementUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListLabelElement"))) return static_cast<CListLabelElementUI*>(this);
   return CListElementUI::GetInterface(name);
 }
 
 bool CListLabelElementUI::HandleHotTracking(UIEvent& event) { return HandleListItemHot(this, event, m_uButtonState); }
 
 void CListLabelElementUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pOwner != nullptr) {
-      m_pOwner->HandleItemEvent(event);
-    } else {
-      CListElementUI::HandleEvent(event);
-    }
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   if (event.Type == kUIEventButtonDown || event.Type == kUIEventRightButtonDown) {
     if (!IsEnabled()) return;
     CListItemLifeGuard guard(this, &m_pLifeGuard);

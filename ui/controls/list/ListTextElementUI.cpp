@@ -8,8 +8,6 @@ namespace Trellis {
 
 namespace {
 
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
 bool IsInside(const CUIRect& rc, CUIPoint pt) {
   POINT p = {pt.x, pt.y};
   return ::PtInRect(AsRECT(&rc), p) != FALSE;
@@ -125,7 +123,7 @@ void CListTextElementUI::DrawItemText(HDC hDC, const CUIRect& rcItem) {
 const UIChar* CListTextElementUI::GetClassName() const { return UI_TEXT("ListTextElement"); }
 
 void* CListTextElementUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("ListTextElement"))) return static_cast<CListTextElementUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("ListTextElement"))) return static_cast<CListTextElementUI*>(this);
   return CListLabelElementUI::GetInterface(name);
 }
 
@@ -139,14 +137,7 @@ int CListTextElementUI::LinkAt(CUIPoint pt) const {
 }
 
 void CListTextElementUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pListOwner != nullptr) {
-      m_pListOwner->HandleItemEvent(event);
-    } else {
-      CListLabelElementUI::HandleEvent(event);
-    }
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   if (event.Type == kUIEventSetCursor && LinkAt(event.ptMouse) >= 0) {
     ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
     return;

@@ -5,17 +5,15 @@
 
 #include "ui/control/ScrollBarUI.h"
 #include "ui/control/portable/AttributeText.h"
+#include "ui/control/portable/TextStyleAttribute.h"
 #include "ui/controls/list/ListBodyUI.h"
 #include "ui/controls/list/ListHeaderUI.h"
+#include "ui/controls/list/ListInfoAttributes.h"
 #include "ui/window/WindowManager.h"
 
 namespace Trellis {
 
 namespace {
-
-bool Is(const UIChar* name, const UIChar* literal) { return UITextCompare(name, literal) == 0; }
-
-bool Contains(const UIChar* text, const UIChar* word) { return CUIString(text).FindText(word) >= 0; }
 
 bool IsHeader(CControlUI* control) { return control->GetInterface(UI_TEXT("ListHeader")) != nullptr; }
 
@@ -278,9 +276,9 @@ void CListUI::RemoveAllItems() {
 const UIChar* CListUI::GetClassName() const { return UI_TEXT("List"); }
 
 void* CListUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("List"))) return static_cast<CListUI*>(this);
-  if (name != nullptr && Is(name, UI_TEXT("IList"))) return static_cast<IListUI*>(this);
-  if (name != nullptr && Is(name, UI_TEXT("IListOwner"))) return static_cast<IListOwnerUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("List"))) return static_cast<CListUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("IList"))) return static_cast<IListUI*>(this);
+  if (name != nullptr && UITextEquals(name, UI_TEXT("IListOwner"))) return static_cast<IListOwnerUI*>(this);
   return CVerticalLayoutUI::GetInterface(name);
 }
 
@@ -334,14 +332,7 @@ void CListUI::Move(CUISize offset, bool invalidate) {
 }
 
 void CListUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    if (m_pParent != nullptr) {
-      m_pParent->HandleEvent(event);
-    } else {
-      CVerticalLayoutUI::HandleEvent(event);
-    }
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;
   if (event.Type == kUIEventSetFocus) {
     m_bFocused = true;
     return;
@@ -411,79 +402,31 @@ void CListUI::HandleEvent(UIEvent& event) {
 }
 
 void CListUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  UIListInfo& info = m_ListInfo;
-  if (Is(name, UI_TEXT("header"))) {
-    m_pHeader->SetVisible(!Is(value, UI_TEXT("hidden")));
-  } else if (Is(name, UI_TEXT("headerbkimage"))) {
+  if (UITextEquals(name, UI_TEXT("header"))) {
+    m_pHeader->SetVisible(!UITextEquals(value, UI_TEXT("hidden")));
+  } else if (UITextEquals(name, UI_TEXT("headerbkimage"))) {
     m_pHeader->SetBkImage(value);
-  } else if (Is(name, UI_TEXT("scrollselect"))) {
+  } else if (UITextEquals(name, UI_TEXT("scrollselect"))) {
     SetScrollSelect(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("multiexpanding"))) {
+  } else if (UITextEquals(name, UI_TEXT("multiexpanding"))) {
     SetMultiExpanding(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("itemheight"))) {
-    info.iItemHeight = ParseAttributeInt(value);
-  } else if (Is(name, UI_TEXT("itemfont"))) {
-    info.iFont = ParseAttributeInt(value);
-  } else if (Is(name, UI_TEXT("itemalign"))) {
-    if (Contains(value, UI_TEXT("left"))) info.uTextStyle &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);
-    if (Contains(value, UI_TEXT("center"))) info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_RIGHT)) | DT_CENTER;
-    if (Contains(value, UI_TEXT("right"))) info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_CENTER)) | DT_RIGHT;
-  } else if (Is(name, UI_TEXT("itemvalign"))) {
-    if (Contains(value, UI_TEXT("top"))) info.uTextStyle &= ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
-    if (Contains(value, UI_TEXT("vcenter"))) info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_BOTTOM)) | DT_VCENTER;
-    if (Contains(value, UI_TEXT("bottom"))) info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_VCENTER)) | DT_BOTTOM;
-  } else if (Is(name, UI_TEXT("itemendellipsis"))) {
-    if (ParseAttributeBool(value)) {
-      info.uTextStyle |= DT_END_ELLIPSIS;
-    } else {
-      info.uTextStyle &= ~static_cast<UINT>(DT_END_ELLIPSIS);
-    }
-  } else if (Is(name, UI_TEXT("itemmultiline"))) {
-    if (ParseAttributeBool(value)) {
-      info.uTextStyle = (info.uTextStyle & ~static_cast<UINT>(DT_SINGLELINE)) | DT_WORDBREAK;
-    } else {
-      info.uTextStyle |= DT_SINGLELINE;
-    }
-  } else if (Is(name, UI_TEXT("itemtextpadding"))) {
-    SetItemTextPadding(ParseAttributeRect(value));
-  } else if (Is(name, UI_TEXT("itemtextcolor"))) {
-    SetItemTextColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itembkcolor"))) {
-    SetItemBkColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itembkimage"))) {
-    SetItemBkImage(value);
-  } else if (Is(name, UI_TEXT("itemaltbk"))) {
-    SetAlternateBk(ParseAttributeBool(value));
-  } else if (Is(name, UI_TEXT("itemselectedtextcolor"))) {
-    SetSelectedItemTextColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemselectedbkcolor"))) {
-    SetSelectedItemBkColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemselectedimage"))) {
-    SetSelectedItemImage(value);
-  } else if (Is(name, UI_TEXT("itemhottextcolor"))) {
-    SetHotItemTextColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemhotbkcolor"))) {
-    SetHotItemBkColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemhotimage"))) {
-    SetHotItemImage(value);
-  } else if (Is(name, UI_TEXT("itemdisabledtextcolor"))) {
-    SetDisabledItemTextColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemdisabledbkcolor"))) {
-    SetDisabledItemBkColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemdisabledimage"))) {
-    SetDisabledItemImage(value);
-  } else if (Is(name, UI_TEXT("itemvlinesize"))) {
-    SetItemVLineSize(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("itemvlinecolor"))) {
-    SetItemVLineColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemhlinesize"))) {
-    SetItemHLineSize(ParseAttributeInt(value));
-  } else if (Is(name, UI_TEXT("itemhlinecolor"))) {
-    SetItemHLineColor(ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("itemshowhtml"))) {
-    SetItemShowHtml(ParseAttributeBool(value));
+  } else if (ApplyTextStyleAttribute(UI_TEXT("item"), name, value, m_ListInfo.uTextStyle)) {
+    // "itemalign", "itemvalign", "itemendellipsis", "itemmultiline": the
+    // items draw with the style from their next paint.
   } else {
-    CVerticalLayoutUI::SetAttribute(name, value);
+    switch (SetListInfoAttribute(m_ListInfo, name, value)) {
+      case ListInfoChange::kNotListInfo:
+        CVerticalLayoutUI::SetAttribute(name, value);
+        break;
+      case ListInfoChange::kStored:
+        break;
+      case ListInfoChange::kAppearance:
+        Invalidate();
+        break;
+      case ListInfoChange::kLayout:
+        RequestLayout();
+        break;
+    }
   }
 }
 
@@ -602,10 +545,7 @@ TRELLIS_LIST_REPAINT_SETTER(SetAlternateBk, bool, bAlternateBk)
 #undef TRELLIS_LIST_REPAINT_SETTER
 
 void CListUI::SetItemImage(UIImageDrawInfo& image, const UIChar* description) {
-  if (image.sDrawString.EqualsText(description != nullptr ? description : UI_TEXT("")) && image.bLoaded) return;
-  image.Clear();
-  image.sDrawString.AssignText(description);
-  Invalidate();
+  if (image.SetDescription(description)) Invalidate();
 }
 
 void CListUI::SetItemBkImage(const UIChar* description) { SetItemImage(m_ListInfo.diBk, description); }

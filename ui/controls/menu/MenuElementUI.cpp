@@ -14,7 +14,7 @@ bool IsMenuElement(CControlUI* control) {
   return control != nullptr && control->GetInterface(UI_TEXT("MenuElement")) != nullptr;
 }
 
-bool IsTrue(const UIChar* value) { return value != nullptr && UITextCompare(value, UI_TEXT("true")) == 0; }
+bool IsTrue(const UIChar* value) { return value != nullptr && UITextEquals(value, UI_TEXT("true")); }
 
 CUIRect Intersect(const CUIRect& a, const CUIRect& b) {
   CUIRect rc(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -171,27 +171,27 @@ void CMenuElementUI::SetChecked(bool checked) {
 // --- Attributes ---
 
 void CMenuElementUI::SetAttribute(const UIChar* name, const UIChar* value) {
-  if (UITextCompare(name, UI_TEXT("icon")) == 0) {
+  if (UITextEquals(name, UI_TEXT("icon"))) {
     SetIcon(value);
-  } else if (UITextCompare(name, UI_TEXT("iconsize")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("iconsize"))) {
     int32_t size[2] = {0, 0};
     ParseAttributeIntList(value, size, 2);
     SetIconSize(size[0], size[1]);
-  } else if (UITextCompare(name, UI_TEXT("checkitem")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("checkitem"))) {
     SetCheckItem(IsTrue(value));
-  } else if (UITextCompare(name, UI_TEXT("ischeck")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("ischeck"))) {
     // Only a first state: one kept in the map survives re-opening the menu.
     const CMenuCheckMap* map = CMenuWnd::GetMenuObserver().GetCheckMap();
     if (map != nullptr && map->find(m_sName.GetText()) == map->end()) SetChecked(IsTrue(value));
-  } else if (UITextCompare(name, UI_TEXT("linetype")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("linetype"))) {
     if (IsTrue(value)) MakeSeparator();
-  } else if (UITextCompare(name, UI_TEXT("expand")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("expand"))) {
     SetShowExpandArrow(IsTrue(value));
-  } else if (UITextCompare(name, UI_TEXT("linecolor")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("linecolor"))) {
     SetLineColor(ParseAttributeColor(value));
-  } else if (UITextCompare(name, UI_TEXT("linepadding")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("linepadding"))) {
     SetLinePadding(ParseAttributeRect(value));
-  } else if (UITextCompare(name, UI_TEXT("height")) == 0) {
+  } else if (UITextEquals(name, UI_TEXT("height"))) {
     SetFixedHeight(ParseAttributeInt(value));
   } else {
     CListContainerElementUI::SetAttribute(name, value);
@@ -234,7 +234,8 @@ void CMenuElementUI::Choose() {
   const HWND window = GetPaintWindow();
   if (owner != nullptr) {
     CMenuWnd::SetClickedItemName(m_sName.GetText());
-    ::PostMessageW(owner->GetPaintWindow(), WM_APP_MENU_CLICK, 0, IsChecked() ? 1 : 0);
+    const UINT message = CMenuWnd::GetClickMessage();
+    if (message != 0) ::PostMessageW(owner->GetPaintWindow(), message, 0, IsChecked() ? 1 : 0);
   }
   observer.Broadcast(1, window);
 }

@@ -5,7 +5,8 @@
 // sub-menu: its sub-items stay its children and are lent to a sub-menu window
 // while that is open. A leaf click toggles the item's check state (kept in the
 // check map of whoever opened the menu), reports the item to the owner window
-// with WM_APP_MENU_CLICK and closes every menu. An item may also be a
+// with the program's click message (CMenuWnd::SetClickMessage) and closes
+// every menu. An item may also be a
 // separator line, or hold ordinary controls (buttons) drawn inside it.
 #include "ui/controls/list/ListContainerElementUI.h"
 #include "ui/draw/ImageAttribute.h"

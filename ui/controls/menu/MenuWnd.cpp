@@ -104,11 +104,19 @@ CUIString& ClickedItemName() {
   static CUIString name;
   return name;
 }
+UINT& ClickMessage() {
+  static UINT message = 0;
+  return message;
+}
 }  // namespace
 
 CUIString CMenuWnd::GetClickedItemName() { return ClickedItemName(); }
 
 void CMenuWnd::SetClickedItemName(const UIChar* name) { ClickedItemName().AssignText(name); }
+
+void CMenuWnd::SetClickMessage(UINT message) { ClickMessage() = message; }
+
+UINT CMenuWnd::GetClickMessage() { return ClickMessage(); }
 
 // --- Opening ---
 

@@ -9,7 +9,6 @@
 // message.
 #include <windows.h>
 
-#include "core/base/AppMessages.h"  // WM_APP_MENU_CLICK, posted to the owner window on a leaf click
 #include "ui/base/portable/UIString.h"
 #include "ui/control/UIEvent.h"
 #include "ui/controls/list/LentItems.h"
@@ -50,6 +49,12 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   // The name of the leaf item clicked last (program-wide), empty before the first.
   static CUIString GetClickedItemName();
   static void SetClickedItemName(const UIChar* name);
+  // The window message a leaf click posts to the owner window (wParam 0,
+  // lParam 1 when the item is checked after the click, else 0): the program
+  // names it once, before its menus open, since its messages are its own.
+  // 0, the default, posts nothing.
+  static void SetClickMessage(UINT message);
+  static UINT GetClickMessage();
   // The program-wide register of open menus.
   static ObserverImpl& GetMenuObserver();
 

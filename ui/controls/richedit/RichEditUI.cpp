@@ -26,9 +26,8 @@ namespace {
 // The caret timer of a layered window, where the system caret does not show.
 constexpr UINT kCaretTimerId = 20;
 
-bool IsName(const UIChar* name, const UIChar* expected) { return UITextCompare(name, expected) == 0; }
 
-bool IsTrue(const UIChar* value) { return value != nullptr && UITextCompare(value, UI_TEXT("true")) == 0; }
+bool IsTrue(const UIChar* value) { return value != nullptr && UITextEquals(value, UI_TEXT("true")); }
 
 COLORREF ToColorRef(DWORD argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
@@ -81,7 +80,7 @@ CRichEditUI::~CRichEditUI() {
 const UIChar* CRichEditUI::GetClassName() const { return UI_TEXT("RichEdit"); }
 
 void* CRichEditUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && IsName(name, UI_TEXT("RichEdit"))) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("RichEdit"))) return this;
   return CContainerUI::GetInterface(name);
 }
 
@@ -728,48 +727,48 @@ void CRichEditUI::ScrollToRightEnd() { SendScroll(WM_HSCROLL, SB_RIGHT); }
 CUIString CRichEditUI::GetAttribute(const UIChar* name) {
   if (name == nullptr) return CUIString();
   auto answer = [](bool value) { return CUIString(value ? UI_TEXT("true") : UI_TEXT("false")); };
-  if (IsName(name, UI_TEXT("wanttab"))) return answer(m_bWantTab);
-  if (IsName(name, UI_TEXT("wantreturn"))) return answer(m_bWantReturn);
-  if (IsName(name, UI_TEXT("wantctrlreturn"))) return answer(m_bWantCtrlReturn);
-  if (IsName(name, UI_TEXT("rich"))) return answer(m_bRich);
-  if (IsName(name, UI_TEXT("transparent"))) return answer(m_bTransparent);
+  if (UITextEquals(name, UI_TEXT("wanttab"))) return answer(m_bWantTab);
+  if (UITextEquals(name, UI_TEXT("wantreturn"))) return answer(m_bWantReturn);
+  if (UITextEquals(name, UI_TEXT("wantctrlreturn"))) return answer(m_bWantCtrlReturn);
+  if (UITextEquals(name, UI_TEXT("rich"))) return answer(m_bRich);
+  if (UITextEquals(name, UI_TEXT("transparent"))) return answer(m_bTransparent);
   return CContainerUI::GetAttribute(name);
 }
 
 void CRichEditUI::SetAttribute(const UIChar* name, const UIChar* value) {
   if (name == nullptr || value == nullptr) return;
-  if (IsName(name, UI_TEXT("vscrollbar"))) {
+  if (UITextEquals(name, UI_TEXT("vscrollbar"))) {
     if (IsTrue(value)) m_dwStyle |= WS_VSCROLL | ES_DISABLENOSCROLL;
     CContainerUI::SetAttribute(name, value);
-  } else if (IsName(name, UI_TEXT("hscrollbar"))) {
+  } else if (UITextEquals(name, UI_TEXT("hscrollbar"))) {
     if (IsTrue(value)) m_dwStyle |= WS_HSCROLL | ES_DISABLENOSCROLL;
     CContainerUI::SetAttribute(name, value);
-  } else if (IsName(name, UI_TEXT("autovscroll"))) {
+  } else if (UITextEquals(name, UI_TEXT("autovscroll"))) {
     if (IsTrue(value)) m_dwStyle |= ES_AUTOVSCROLL;
     CContainerUI::SetAttribute(name, value);
-  } else if (IsName(name, UI_TEXT("autohscroll"))) {
+  } else if (UITextEquals(name, UI_TEXT("autohscroll"))) {
     if (IsTrue(value)) m_dwStyle |= ES_AUTOHSCROLL;
-  } else if (IsName(name, UI_TEXT("wanttab"))) {
+  } else if (UITextEquals(name, UI_TEXT("wanttab"))) {
     SetWantTab(IsTrue(value));
-  } else if (IsName(name, UI_TEXT("wantreturn"))) {
+  } else if (UITextEquals(name, UI_TEXT("wantreturn"))) {
     SetWantReturn(IsTrue(value));
-  } else if (IsName(name, UI_TEXT("wantctrlreturn"))) {
+  } else if (UITextEquals(name, UI_TEXT("wantctrlreturn"))) {
     SetWantCtrlReturn(IsTrue(value));
-  } else if (IsName(name, UI_TEXT("transparent"))) {
+  } else if (UITextEquals(name, UI_TEXT("transparent"))) {
     SetTransparent(IsTrue(value));
-  } else if (IsName(name, UI_TEXT("rich"))) {
+  } else if (UITextEquals(name, UI_TEXT("rich"))) {
     SetRich(IsTrue(value));
-  } else if (IsName(name, UI_TEXT("multiline"))) {
-    if (UITextCompare(value, UI_TEXT("false")) == 0) m_dwStyle &= ~static_cast<DWORD>(ES_MULTILINE);
-  } else if (IsName(name, UI_TEXT("readonly"))) {
+  } else if (UITextEquals(name, UI_TEXT("multiline"))) {
+    if (UITextEquals(value, UI_TEXT("false"))) m_dwStyle &= ~static_cast<DWORD>(ES_MULTILINE);
+  } else if (UITextEquals(name, UI_TEXT("readonly"))) {
     if (IsTrue(value)) m_dwStyle |= ES_READONLY;
-  } else if (IsName(name, UI_TEXT("password"))) {
+  } else if (UITextEquals(name, UI_TEXT("password"))) {
     if (IsTrue(value)) m_dwStyle |= ES_PASSWORD;
-  } else if (IsName(name, UI_TEXT("tipvalue"))) {
+  } else if (UITextEquals(name, UI_TEXT("tipvalue"))) {
     SetTipValue(value);
-  } else if (IsName(name, UI_TEXT("tipvaluecolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("tipvaluecolor"))) {
     SetTipValueColor(value);
-  } else if (IsName(name, UI_TEXT("align"))) {
+  } else if (UITextEquals(name, UI_TEXT("align"))) {
     const CUIString text(value);
     if (text.FindText(UI_TEXT("left")) >= 0) m_dwStyle &= ~static_cast<DWORD>(ES_CENTER | ES_RIGHT);
     if (text.FindText(UI_TEXT("center")) >= 0) {
@@ -780,11 +779,11 @@ void CRichEditUI::SetAttribute(const UIChar* name, const UIChar* value) {
       m_dwStyle |= ES_RIGHT;
       m_dwStyle &= ~static_cast<DWORD>(ES_CENTER);
     }
-  } else if (IsName(name, UI_TEXT("font"))) {
+  } else if (UITextEquals(name, UI_TEXT("font"))) {
     SetFont(static_cast<int>(wcstol(value, nullptr, 10)));
-  } else if (IsName(name, UI_TEXT("textcolor"))) {
+  } else if (UITextEquals(name, UI_TEXT("textcolor"))) {
     SetTextColor(ParseColor(value));
-  } else if (IsName(name, UI_TEXT("textpadding"))) {
+  } else if (UITextEquals(name, UI_TEXT("textpadding"))) {
     CUIRect padding;
     UIChar* end = nullptr;
     padding.left = static_cast<int>(wcstol(value, &end, 10));
@@ -792,7 +791,7 @@ void CRichEditUI::SetAttribute(const UIChar* name, const UIChar* value) {
     if (*end != 0) padding.right = static_cast<int>(wcstol(end + 1, &end, 10));
     if (*end != 0) padding.bottom = static_cast<int>(wcstol(end + 1, &end, 10));
     SetTextPadding(padding);
-  } else if (IsName(name, UI_TEXT("maxchar")) || IsName(name, UI_TEXT("limittext"))) {
+  } else if (UITextEquals(name, UI_TEXT("maxchar")) || UITextEquals(name, UI_TEXT("limittext"))) {
     SetLimitText(static_cast<int>(wcstol(value, nullptr, 10)));
   } else {
     CContainerUI::SetAttribute(name, value);

@@ -15,7 +15,6 @@ CTreeNodeUI* AsNode(CControlUI* control) {
   return control != nullptr ? static_cast<CTreeNodeUI*>(control->GetInterface(UI_TEXT("TreeNode"))) : nullptr;
 }
 
-bool Is(const UIChar* name, const UIChar* expected) { return UITextCompare(name, expected) == 0; }
 
 }  // namespace
 
@@ -37,7 +36,7 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parent) {
 
   // The row is built for every node: a node made without a parent node (by
   // the skin builder, or for the top level) needs it just the same.
-  if (parent != nullptr && Is(parent->GetClassName(), UI_TEXT("TreeNode"))) {
+  if (parent != nullptr && UITextEquals(parent->GetClassName(), UI_TEXT("TreeNode"))) {
     m_pDotLine->SetVisible(parent->GetDotLine()->IsVisible());
     m_pDotLine->SetFixedWidth(parent->GetDotLine()->GetFixedWidth() + 16);
     m_pParentNode = parent;
@@ -65,7 +64,7 @@ CTreeNodeUI::~CTreeNodeUI() {
 const UIChar* CTreeNodeUI::GetClassName() const { return UI_TEXT("TreeNode"); }
 
 void* CTreeNodeUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("TreeNode"))) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("TreeNode"))) return this;
   return CListContainerElementUI::GetInterface(name);
 }
 
@@ -73,7 +72,7 @@ void* CTreeNodeUI::GetInterface(const UIChar* name) {
 
 bool CTreeNodeUI::AddItem(CControlUI* control) {
   if (control == nullptr) return false;
-  if (Is(control->GetClassName(), UI_TEXT("TreeNode"))) return AppendChildNode(AsNode(control));
+  if (UITextEquals(control->GetClassName(), UI_TEXT("TreeNode"))) return AppendChildNode(AsNode(control));
   // Anything else a skin puts into a node belongs on its row, after the text.
   return m_pRow->AddItem(control);
 }
@@ -86,7 +85,7 @@ bool CTreeNodeUI::AddItemAt(CControlUI* control, int index) {
 }
 
 bool CTreeNodeUI::AppendChildNode(CTreeNodeUI* node) {
-  if (node == nullptr || !Is(node->GetClassName(), UI_TEXT("TreeNode"))) return false;
+  if (node == nullptr || !UITextEquals(node->GetClassName(), UI_TEXT("TreeNode"))) return false;
   return InsertChildNode(node, m_aChildNodes.GetSize());
 }
 
@@ -152,10 +151,7 @@ bool CTreeNodeUI::Select(bool select, bool takeFocus) {
 }
 
 void CTreeNodeUI::HandleEvent(UIEvent& event) {
-  if (!IsMouseEnabled() && IsMouseEventKind(event.Type)) {
-    CListContainerElementUI::HandleEvent(event);  // goes to the owner list
-    return;
-  }
+  if (ForwardMouseEventWhileDisabled(event)) return;  // to the owner list
   CListContainerElementUI::HandleEvent(event);
   if (event.Type == kUIEventDoubleClick && IsEnabled()) {
     if (m_pManager != nullptr) m_pManager->SendNotify(this, UI_TEXT("itemdbclick"));
@@ -188,7 +184,7 @@ bool CTreeNodeUI::TextColorAttribute(const UIChar* name, TextColor& which) {
                      {UI_TEXT("selitemtextcolor"), kSelItemText},
                      {UI_TEXT("selitemhottextcolor"), kSelItemHotText}};
   for (const auto& attribute : kAttributes) {
-    if (Is(name, attribute.name)) {
+    if (UITextEquals(name, attribute.name)) {
       which = attribute.which;
       return true;
     }
@@ -229,17 +225,17 @@ void CTreeNodeUI::SetAttribute(const UIChar* name, const UIChar* value) {
   TextColor color = kItemText;
   if (TextColorAttribute(name, color)) {
     SetTextColor(color, ParseAttributeColor(value));
-  } else if (Is(name, UI_TEXT("text"))) {
+  } else if (UITextEquals(name, UI_TEXT("text"))) {
     m_pItemButton->SetText(value);
-  } else if (Is(name, UI_TEXT("horizattr"))) {
+  } else if (UITextEquals(name, UI_TEXT("horizattr"))) {
     m_pRow->ApplyAttributeList(value);
-  } else if (Is(name, UI_TEXT("dotlineattr"))) {
+  } else if (UITextEquals(name, UI_TEXT("dotlineattr"))) {
     m_pDotLine->ApplyAttributeList(value);
-  } else if (Is(name, UI_TEXT("folderattr"))) {
+  } else if (UITextEquals(name, UI_TEXT("folderattr"))) {
     m_pFolderButton->ApplyAttributeList(value);
-  } else if (Is(name, UI_TEXT("checkboxattr"))) {
+  } else if (UITextEquals(name, UI_TEXT("checkboxattr"))) {
     m_pCheckBox->ApplyAttributeList(value);
-  } else if (Is(name, UI_TEXT("itemattr"))) {
+  } else if (UITextEquals(name, UI_TEXT("itemattr"))) {
     m_pItemButton->ApplyAttributeList(value);
   } else {
     CListContainerElementUI::SetAttribute(name, value);

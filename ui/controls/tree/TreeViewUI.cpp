@@ -14,7 +14,6 @@ CTreeNodeUI* AsNode(CControlUI* control) {
   return control != nullptr ? static_cast<CTreeNodeUI*>(control->GetInterface(UI_TEXT("TreeNode"))) : nullptr;
 }
 
-bool Is(const UIChar* name, const UIChar* expected) { return UITextCompare(name, expected) == 0; }
 
 // The node whose row holds the button that sent the notification.
 CTreeNodeUI* NodeOfButton(CControlUI* button) {
@@ -38,7 +37,7 @@ CTreeViewUI::~CTreeViewUI() = default;
 const UIChar* CTreeViewUI::GetClassName() const { return UI_TEXT("TreeView"); }
 
 void* CTreeViewUI::GetInterface(const UIChar* name) {
-  if (name != nullptr && Is(name, UI_TEXT("TreeView"))) return this;
+  if (name != nullptr && UITextEquals(name, UI_TEXT("TreeView"))) return this;
   return CListUI::GetInterface(name);
 }
 
@@ -271,11 +270,11 @@ void CTreeViewUI::SetAttribute(const UIChar* name, const UIChar* value) {
       case CTreeNodeUI::kSelItemText: SetSelItemTextColor(argb); break;
       case CTreeNodeUI::kSelItemHotText: SetSelItemHotTextColor(argb); break;
     }
-  } else if (Is(name, UI_TEXT("visiblefolderbtn"))) {
-    SetVisibleFolderButtons(Is(value, UI_TEXT("true")));
-  } else if (Is(name, UI_TEXT("visiblecheckbtn"))) {
-    SetVisibleCheckBoxes(Is(value, UI_TEXT("true")));
-  } else if (Is(name, UI_TEXT("itemminwidth"))) {
+  } else if (UITextEquals(name, UI_TEXT("visiblefolderbtn"))) {
+    SetVisibleFolderButtons(UITextEquals(value, UI_TEXT("true")));
+  } else if (UITextEquals(name, UI_TEXT("visiblecheckbtn"))) {
+    SetVisibleCheckBoxes(UITextEquals(value, UI_TEXT("true")));
+  } else if (UITextEquals(name, UI_TEXT("itemminwidth"))) {
     SetItemMinWidth(static_cast<UINT>(ParseAttributeInt(value)));
   } else {
     CListUI::SetAttribute(name, value);

@@ -16,4 +16,12 @@ void UIImageDrawInfo::Clear() {
   bTiledY = false;
 }
 
+bool UIImageDrawInfo::SetDescription(const UIChar* description) {
+  if (description == nullptr) description = UI_TEXT("");
+  if (bLoaded && sDrawString.EqualsText(description)) return false;
+  Clear();
+  sDrawString.AssignText(description);
+  return true;
+}
+
 }  // namespace Trellis

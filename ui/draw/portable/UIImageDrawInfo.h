@@ -26,6 +26,11 @@ struct UIImageDrawInfo {
 
   // Back to the empty state (strings empty, no image, fade 255, rest zero).
   void Clear();
+  // A new description (null reads as empty): the record is cleared and holds
+  // the text, to be parsed and loaded at the next draw. The same text whose
+  // load was already attempted changes nothing (false), so setting a skin's
+  // value again does not load the image again.
+  bool SetDescription(const UIChar* description);
 };
 
 }  // namespace Trellis

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/base/AppMessages.h"
 #include "tests/support/ManagedTestWindow.h"
 #include "tests/support/NotifyRecorder.h"
 #include "tests/support/ScratchFolder.h"
@@ -68,6 +67,9 @@ const wchar_t kMenuSkin[] =
     L"</Menu></Window>";
 
 // The window that opens menus: it writes down every menu-click message it gets.
+// The message the tests' program chooses for leaf clicks.
+constexpr UINT kMenuClickMessage = WM_APP + 45;
+
 class OwnerWindow : public testwindows::ManagedTestWindow {
  public:
   struct Click {
@@ -84,7 +86,7 @@ class OwnerWindow : public testwindows::ManagedTestWindow {
     Show();
   }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_APP_MENU_CLICK) {
+    if (message == kMenuClickMessage) {
       clicks.push_back(Click{wParam, lParam, CMenuWnd::GetClickedItemName().GetText()});
       return 0;
     }
@@ -111,6 +113,7 @@ const wchar_t kButtonMenuSkin[] =
 class MenuWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CMenuWnd::SetClickMessage(kMenuClickMessage);
     WritePictures(m_folder);
     CWindowManagerUI::SetResourcePath(m_folder.path().c_str());
   }
