@@ -1,9 +1,9 @@
 #include "app/CrashDump.h"
 
 #include "core/base/DebugTrace.h"
+#include "core/base/ExecutableFolder.h"
 #include "core/base/ScopedHandle.h"
 #include "core/base/TextConversion.h"
-#include "core/client/ClientState.h"
 
 #include <dbghelp.h>
 

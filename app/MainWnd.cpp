@@ -13,7 +13,7 @@
 #include "app/ProductInfo.h"
 #include "app/StartupBench.h"
 #include "core/base/BenchReport.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
 #include "core/catalog/VoiceCatalog.h"
@@ -27,6 +27,7 @@
 
 #include <shellapi.h>
 
+#include <atomic>
 #include <cwchar>
 
 using namespace Trellis;
@@ -34,6 +35,9 @@ using namespace Trellis;
 namespace {
 
 CMainWnd* g_mainWnd = nullptr;  // set by CreateMainWindow, cleared at the window's last message
+// The handle other threads post to: set by FindControls, cleared at the
+// window's last message (see PublishedMainWindow).
+std::atomic<HWND> g_publishedWindow{nullptr};
 
 constexpr DWORD kMainWindowStyle = 0x10CF0000;  // WS_VISIBLE | WS_OVERLAPPEDWINDOW; WM_CREATE drops the caption
 constexpr UINT kMainClassStyle = CS_DROPSHADOW | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;  // 0x2000B
@@ -104,13 +108,29 @@ LRESULT CMainWnd::OnCreate() {
 
 void CMainWnd::OnLastMessage(HWND hWnd) {
   CWindowWnd::OnLastMessage(hWnd);
-  if (m_state.mainWindow == hWnd) m_state.mainWindow = nullptr;
+  HWND published = hWnd;
+  g_publishedWindow.compare_exchange_strong(published, nullptr);
   if (g_mainWnd == this) g_mainWnd = nullptr;
   PostQuitMessage(0);
   delete this;
 }
 
 CMainWnd* GetMainWindow() { return g_mainWnd; }
+
+HWND PublishedMainWindow() { return g_publishedWindow.load(); }
+
+void AnnounceCatalogPart(CatalogPart part) {
+  if (HWND window = PublishedMainWindow()) {
+    PostMessageW(window, WM_APP_CATALOG_LOADED, static_cast<WPARAM>(part), 0);
+  }
+}
+
+bool AnnounceInitParams() {
+  HWND window = PublishedMainWindow();
+  if (window == nullptr) return false;
+  PostMessageW(window, WM_APP_INIT_PARAMS_LOADED, 0, 0);
+  return true;
+}
 
 void DestroyMainWindow() {
   if (g_mainWnd == nullptr) return;
@@ -276,10 +296,10 @@ void CMainWnd::Report(int detail) {
 
 bool CMainWnd::FindControls() {
   if (m_pm.GetRootControl() == nullptr) return false;
-  m_state.mainWindow = GetHandle();
+  g_publishedWindow = GetHandle();
   // Lists delivered before this window could be told are published now;
   // later ones come with their message.
-  for (int part = 1; part <= 3; ++part) GetVoiceCatalog().TakeDelivered(part);
+  for (CatalogPart part : kCatalogParts) GetVoiceCatalog().TakeDelivered(part);
 
   const struct {
     CControlUI** control;

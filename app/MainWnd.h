@@ -18,6 +18,7 @@
 #include "app/pages/SpeechToTextPage.h"
 #include "app/pages/TextToSpeechPage.h"
 #include "app/pages/UserPanel.h"
+#include "core/catalog/VoiceCatalog.h"
 #include "ui/control/UIEvent.h"
 #include "ui/window/SkinBuilder.h"
 #include "ui/window/WindowManager.h"
@@ -136,6 +137,18 @@ class CMainWnd : public Trellis::CWindowWnd,
 // The program's main window object; null before it is created and after its
 // last message.
 CMainWnd* GetMainWindow();
+
+// The main window's handle, for worker threads to post to: set once its
+// controls are found, null before and after its last message. Any thread.
+HWND PublishedMainWindow();
+
+// What the start-up fetches are given to tell the main window, from their
+// threads. A delivered catalogue part: WM_APP_CATALOG_LOADED (the part), when
+// the window exists (one created later takes the delivered lists as it
+// starts). The start-up parameters: WM_APP_INIT_PARAMS_LOADED; false while
+// there is no main window yet (the fetch asks again).
+void AnnounceCatalogPart(CatalogPart part);
+bool AnnounceInitParams();
 
 // Makes the main window object, starts the start-up usage report, creates the
 // window (visible, overlapped style, default place) and centres it. False

@@ -1,6 +1,7 @@
 #include "app/MessageWnd.h"
 
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
+#include "core/tts/ConvertJob.h"
 #include "ui/control/ControlUI.h"
 
 #include <shellapi.h>

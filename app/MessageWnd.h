@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "core/tts/ConvertJob.h"
+struct ConvertJob;
 namespace Trellis {
 class CControlUI;
 }

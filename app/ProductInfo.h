@@ -3,10 +3,8 @@
 // finds the running main window by its class and title, and every message box
 // carries the product title.
 
-// kProductTitle, the window title and the caption of every message box, is
-// the one of the user messages.
-#include "core/base/UserMessage.h"
-
+// The window title of the main window and the caption of every message box.
+constexpr wchar_t kProductTitle[] = L"Tavrin文字语音转换器";
 constexpr wchar_t kMainWindowClass[] = L"_QuilloraMainWnd_";
 // Held by the running instance for its whole life, so that two starts in
 // quick succession cannot both miss each other's window.

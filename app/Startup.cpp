@@ -5,7 +5,7 @@
 #include "app/MainWnd.h"
 #include "app/ProductInfo.h"
 #include "app/TestHooks.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/BenchReport.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
@@ -23,17 +23,6 @@
 
 namespace {
 
-// Kept for the whole run: the mutex that marks the running instance, what the
-// fetches use, and the start-up workers, one per kind (declared after what
-// they use, so they are stopped first at the program's end).
-SingleInstance g_instance;
-CatalogFetch g_catalogFetch;
-WorkerThread g_initParamsWorker;
-WorkerThread g_updateWorker;
-WorkerThread g_categoriesWorker;
-WorkerThread g_voicesWorker;
-WorkerThread g_emotionsWorker;
-
 // How long a previous fetch of the same kind may take to end on its stop;
 // one that does not is let go (it aborts its transfer and ends alone).
 constexpr DWORD kFetchStopWaitMs = 2000;
@@ -50,15 +39,6 @@ void StartFetch(WorkerThread& worker, WorkerThread::Routine routine) {
     routine(stop);  // a stop asked meanwhile ends its transfer at once
   });
   if (!started) DebugTrace(L"start-up: a fetch was not started");
-}
-
-// A catalogue fetch on its worker, with the worker's token in its record.
-void StartCatalogFetch(WorkerThread& worker, LPTHREAD_START_ROUTINE fetchList) {
-  StartFetch(worker, [fetchList](const StopToken& stop) {
-    CatalogFetch fetch = g_catalogFetch;
-    fetch.stop = &stop;
-    fetchList(&fetch);
-  });
 }
 
 // Section "service" of the settings file, keys "speech", "management" and
@@ -80,18 +60,34 @@ ServiceSettings ReadServiceSettings(const std::wstring& iniPath) {
 
 }  // namespace
 
-int RunApplicationMain() {
+// A catalogue fetch on its worker, with the worker's token in its record.
+void ApplicationRun::StartCatalogFetch(WorkerThread& worker, LPTHREAD_START_ROUTINE fetchList) {
+  StartFetch(worker, [fetchList, catalogFetch = m_catalogFetch](const StopToken& stop) {
+    CatalogFetch fetch = catalogFetch;
+    fetch.stop = &stop;
+    fetchList(&fetch);
+  });
+}
+
+void ApplicationRun::StopFetches() {
+  WorkerThread* const workers[] = {&m_emotionsWorker, &m_voicesWorker, &m_categoriesWorker, &m_updateWorker,
+                                   &m_initParamsWorker};
+  for (WorkerThread* worker : workers) worker->RequestStop();
+  for (WorkerThread* worker : workers) worker->Stop();
+}
+
+int ApplicationRun::Start() {
   InstallCrashHandler(CrashHandlerSettings());
   CrashWhenAsked();  // the test variant only
 
   const ElevationCheck system = SystemElevationCheck();
   StartupSteps steps;
-  steps.isFirstInstance = [] { return g_instance.Acquire(); };
+  steps.isFirstInstance = [this] { return m_instance.Acquire(); };
   // The running instance may still be starting: its window is waited for briefly.
   steps.findRunningWindow = [] { return SingleInstance::FindRunningWindow(5000); };
   steps.elevation = system;
-  steps.elevation.relaunchElevated = [&system]() {
-    g_instance.Release();  // the elevated copy becomes the running instance, or wakes it
+  steps.elevation.relaunchElevated = [this, &system]() {
+    m_instance.Release();  // the elevated copy becomes the running instance, or wakes it
     return system.relaunchElevated();
   };
   steps.wakeRunning = [](HWND running) {
@@ -127,12 +123,13 @@ int RunApplicationMain() {
   }
   BenchMark("network");
 
-  StartFetch(g_initParamsWorker, [&state](const StopToken& stop) { FetchInitParamsThread(state, stop); });
-  StartFetch(g_updateWorker, [&state](const StopToken& stop) { CheckForUpdateThread(state, stop); });
-  g_catalogFetch = CatalogFetch{&state, &GetVoiceCatalog()};
-  StartCatalogFetch(g_categoriesWorker, FetchVoiceCategoriesThread);
-  StartCatalogFetch(g_voicesWorker, FetchVoiceListThread);
-  StartCatalogFetch(g_emotionsWorker, FetchVoiceEmotionsThread);
+  StartFetch(m_initParamsWorker,
+             [&state](const StopToken& stop) { FetchInitParamsThread(state, stop, AnnounceInitParams); });
+  StartFetch(m_updateWorker, [&state](const StopToken& stop) { CheckForUpdateThread(state, stop); });
+  m_catalogFetch = CatalogFetch{&state, &GetVoiceCatalog(), nullptr, AnnounceCatalogPart};
+  StartCatalogFetch(m_categoriesWorker, FetchVoiceCategoriesThread);
+  StartCatalogFetch(m_voicesWorker, FetchVoiceListThread);
+  StartCatalogFetch(m_emotionsWorker, FetchVoiceEmotionsThread);
   BenchMark("threads");
 
   if (!CreateMainWindow(state)) return 0;

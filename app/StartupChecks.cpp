@@ -2,8 +2,8 @@
 
 #include "app/ProductInfo.h"
 #include "core/base/DebugTrace.h"
+#include "core/base/ExecutableFolder.h"
 #include "core/base/ScopedHandle.h"
-#include "core/client/ClientState.h"
 
 #include <shellapi.h>
 

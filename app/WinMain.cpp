@@ -42,9 +42,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   Trellis::RegisterBuiltInControls();  // before the first skin is built
   LoadSkinArchive(instance);
   BenchMark("skin_archive");
-  if (RunApplicationMain() == 1) Trellis::CWindowManagerUI::RunMessageLoop();
+  ApplicationRun run;
+  if (run.Start() == 1) Trellis::CWindowManagerUI::RunMessageLoop();
   // Quitting ends the loop with the main window still alive: it goes now,
   // with none of its handlers on the stack.
   DestroyMainWindow();
+  run.StopFetches();
   return 0;
 }

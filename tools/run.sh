@@ -43,19 +43,29 @@ DEPS=$(./tools/build-deps.sh i686) || fail "building the dependencies failed"
 # shellcheck source=tools/wine-arch.sh
 . "$ROOT/tools/wine-arch.sh"
 
+# Configures a build folder (preset, folder, dependencies) unless it is
+# configured already with these dependencies: every configure writes CTest's
+# listing scripts and the test data anew, and a test run may be using the
+# folder right now (the run command's own test runs inside one). Once
+# configured, the build re-runs CMake by itself when a CMake file changes.
+configure_build() {
+  if [ -f "$2/build.ninja" ] && grep -qxF "QUILLORA_DEPS_DIR:PATH=$3" "$2/CMakeCache.txt" 2>/dev/null; then
+    return 0
+  fi
+  cmake --preset "$1" -B "$2" -DQUILLORA_DEPS_DIR="$3" >/dev/null
+}
+
 # The build this machine's Wine runs: the 32-bit product, or on machines that
 # cannot run 32-bit programs the 64-bit build of the same sources.
 TARGETS=(Quillora crashvane updrift pagemint test_desktop_client browser_standin window_shot)
 if [ "$QUILLORA_WINE_BITS" = 64 ]; then
   echo "run.sh: this machine cannot run 32-bit programs; running the 64-bit build" >&2
   DEPS64=$(./tools/build-deps.sh x86_64) || fail "building the 64-bit dependencies failed"
-  cmake --preset windows64 -B "$BUILD_ROOT/windows64" -DQUILLORA_DEPS_DIR="$DEPS64" >/dev/null \
-    || fail "configuring the 64-bit Windows build failed"
+  configure_build windows64 "$BUILD_ROOT/windows64" "$DEPS64" || fail "configuring the 64-bit Windows build failed"
   cmake --build "$BUILD_ROOT/windows64" -j "$JOBS" --target "${TARGETS[@]}" || fail "the build failed"
   BIN="$BUILD_ROOT/windows64/bin"
 else
-  cmake --preset windows -B "$BUILD_ROOT/windows" -DQUILLORA_DEPS_DIR="$DEPS" >/dev/null \
-    || fail "configuring the Windows build failed"
+  configure_build windows "$BUILD_ROOT/windows" "$DEPS" || fail "configuring the Windows build failed"
   cmake --build "$BUILD_ROOT/windows" -j "$JOBS" --target "${TARGETS[@]}" || fail "the build failed"
   BIN="$BUILD_ROOT/windows/bin"
 fi

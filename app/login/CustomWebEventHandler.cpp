@@ -1,11 +1,11 @@
 #include "app/login/CustomWebEventHandler.h"
 
 #include "app/ProductInfo.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/client/AccountMessages.h"
 #include "core/client/ClientState.h"
 #include "core/client/portable/LoginResult.h"

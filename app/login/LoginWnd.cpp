@@ -1,7 +1,7 @@
 #include "app/login/LoginWnd.h"
 
 #include "app/login/CustomWebEventHandler.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
 #include "core/client/ClientState.h"

@@ -3,7 +3,8 @@
 #include "app/MessageWnd.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
+#include "core/base/JobMessages.h"
 #include "core/client/ClientState.h"
 #include "ui/controls/SliderUI.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/MessageWnd.h"
 #include "app/stt/Voice2TextListItemUI.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/ScopedHandle.h"
 #include "core/client/ClientState.h"
@@ -189,7 +189,7 @@ void SpeechToTextPage::OnRowStatus(Voice2TextJob* job, int status) {
       }
     }
   }
-  if (status > kV2tConverting && m_v2tRunning <= 0) {
+  if (status > kV2tConverting && m_v2tWorkers.Count() <= 0) {
     ShowControl(m_btnVoice2Text, true);
     ShowControl(m_gifVoice2Text, false);
   }
@@ -297,7 +297,6 @@ void SpeechToTextPage::RemoveRow(UINotify& msg) {
     if (!m_v2tWorkers.Stop(*job, kStopWaitMs)) DebugTrace(L"speech-to-text: a removed row's worker did not end");
     std::wstring message;
     if (!m_v2tWorkers.Finish(*job, &message)) m_v2tWorkers.Forget(*job);
-    m_v2tRunning = m_v2tWorkers.Count();
   }
 
   if (CContainerUI* list = ListOf(m_listVoice)) {
@@ -311,7 +310,7 @@ void SpeechToTextPage::RemoveRow(UINotify& msg) {
   if (ran) m_v2tRetired.push_back(std::move(owned));
   RenumberRows();
   if (m_v2tRows.empty()) ShowListOrDropArea(false);
-  if (m_v2tRunning <= 0) {
+  if (m_v2tWorkers.Count() <= 0) {
     ShowControl(m_btnVoice2Text, true);
     ShowControl(m_gifVoice2Text, false);
   }
@@ -361,15 +360,15 @@ void SpeechToTextPage::StartRowJob(Voice2TextJob& job) {
   job.progress = 0;
   job.status = kV2tConverting;
   if (!m_v2tWorkers.Start(job, Window(), CurrentRecognitionSettings())) job.status = kV2tFailed;
-  m_v2tRunning = m_v2tWorkers.Count();
   PostMessageW(Window(), WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(&job), job.status);
 }
 
-RecognitionSettings SpeechToTextPage::CurrentRecognitionSettings() const {
+RecognitionSettings SpeechToTextPage::CurrentRecognitionSettings() {
   RecognitionSettings settings;
   settings.outputFolder = WithTrailingSeparator(m_v2tOutputFolder);
   settings.model = m_v2tModel;
   settings.format = m_v2tFormat.empty() ? L"txt" : m_v2tFormat;
+  settings.service = SpeechServiceOf(State().endpoints());
   return settings;
 }
 
@@ -377,7 +376,6 @@ void SpeechToTextPage::ShowRowStatus(CControlUI* row, Voice2TextJob& job, int st
   if (status > kV2tConverting) {
     std::wstring message;
     if (m_v2tWorkers.Finish(job, &message)) {
-      m_v2tRunning = m_v2tWorkers.Count();
       if (job.status == kV2tDone) State().lastV2tOutputPath = job.outputPath;
       if (!message.empty()) ShowRecognitionNotice(message);
     }
@@ -446,5 +444,4 @@ void SpeechToTextPage::StopRecognitions() {
       }
     }
   }
-  m_v2tRunning = 0;
 }

@@ -33,7 +33,7 @@ class SpeechToTextPage : public Page {
   // WM_APP_V2T_STATUS: the row of the job shows its state.
   bool OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Recognitions still run.
-  bool IsBusy() const override { return m_v2tRunning > 0; }
+  bool IsBusy() const override { return m_v2tWorkers.Count() > 0; }
   // No rows, output beside the sources, Chinese, text. Refused while busy by the window.
   void Reset() override;
 
@@ -59,7 +59,7 @@ class SpeechToTextPage : public Page {
   // The rows' jobs in row order.
   std::vector<Voice2TextJob*> Rows() const;
   // Workers started and not yet settled.
-  int RunningCount() const { return m_v2tRunning; }
+  int RunningCount() const { return m_v2tWorkers.Count(); }
 
  private:
   // --- Notification handlers ---
@@ -79,7 +79,7 @@ class SpeechToTextPage : public Page {
   Voice2TextJob* FindRowBySource(const std::wstring& path) const;
   // Marks the row converting and starts its worker.
   void StartRowJob(Voice2TextJob& job);
-  RecognitionSettings CurrentRecognitionSettings() const;
+  RecognitionSettings CurrentRecognitionSettings();
   // A worker's message, shown on the UI thread; one notice at a time.
   void ShowRecognitionNotice(const std::wstring& text);
   // Renumbers the rows after a removal (items, jobs, row buttons).
@@ -101,7 +101,6 @@ class SpeechToTextPage : public Page {
 
   std::vector<std::wstring> m_audioExtensions;  // extensions accepted for rows
   std::vector<std::unique_ptr<Voice2TextJob>> m_v2tRows;  // owned, in row order
-  int m_v2tRunning = 0;            // workers still working
   std::wstring m_v2tOutputFolder;  // empty: next to each source file
   std::wstring m_v2tModel = L"16k_zh";
   std::wstring m_v2tFormat;  // empty: text

@@ -9,7 +9,7 @@
 
 #include "app/MessageWnd.h"
 #include "app/voice/VoiceTypeWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
@@ -18,6 +18,7 @@
 #include "ui/controls/combo/ComboUI.h"
 #include "ui/controls/richedit/RichEditUI.h"
 
+#include <algorithm>
 #include <cwchar>
 
 using namespace Trellis;
@@ -182,10 +183,12 @@ void TextToSpeechPage::OnChangeAnchor(UINotify&) {
   m_pickerHoldsCatalog = false;
   // Parts loaded while it was open are announced again, after the voice it
   // may have posted, whose record still lies in the list it was taken from.
-  for (int part = 1; part <= 3; ++part) {
-    if (m_heldCatalogParts & (1u << part)) PostMessageW(Window(), WM_APP_CATALOG_LOADED, part, 0);
+  for (CatalogPart part : kCatalogParts) {
+    if (std::find(m_heldCatalogParts.begin(), m_heldCatalogParts.end(), part) != m_heldCatalogParts.end()) {
+      PostMessageW(Window(), WM_APP_CATALOG_LOADED, static_cast<WPARAM>(part), 0);
+    }
   }
-  m_heldCatalogParts = 0;
+  m_heldCatalogParts.clear();
   ClearCache();
 }
 

@@ -14,7 +14,7 @@
 
 #include "app/voice/EmotionItem.h"
 #include "app/pages/TextToSpeechWork.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
@@ -90,7 +90,6 @@ void TextToSpeechPage::Bind() {
   m_job->bgmLeadSeconds = 0;
   m_job->taskDone = false;
   m_job->resultValid = false;
-  m_job->messageOwner = Window();
 
   const struct {
     CControlUI** control;
@@ -156,8 +155,8 @@ void TextToSpeechPage::Reset() {
   m_job->tempFolder = LongTempFolder();
 
   ShowControl(m_hLayoutEmotion, false);
-  RefreshCatalog(2);
-  RefreshCatalog(3);
+  RefreshCatalog(CatalogPart::kVoices);
+  RefreshCatalog(CatalogPart::kEmotions);
   m_polyphoneMenu = HoverMenu();
   m_intervalMenu = HoverMenu();
 }
@@ -184,7 +183,11 @@ bool TextToSpeechPage::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_APP_VOICE_CHOSEN:
       OnVoiceChosen(reinterpret_cast<const VoiceInfo*>(wParam), lParam == 1);
       return true;
-    case WM_APP_CATALOG_LOADED: RefreshCatalog(static_cast<int>(wParam)); return true;
+    case WM_APP_CATALOG_LOADED: {
+      CatalogPart part;
+      if (CatalogPartOf(wParam, part)) RefreshCatalog(part);
+      return true;
+    }
     case WM_APP_TTS_DONE: OnTtsWorkDone(static_cast<UINT>(wParam)); return true;
     default: return false;
   }
@@ -226,21 +229,22 @@ int TextToSpeechPage::CountPauseMarks() const { return CountOccurrences(EditorTe
 
 // --- Catalogue and voice ---
 
-void TextToSpeechPage::RefreshCatalog(int part) {
-  if (part < 1 || part > 3) return;
+void TextToSpeechPage::RefreshCatalog(CatalogPart part) {
   if (m_pickerHoldsCatalog) {
-    m_heldCatalogParts |= 1u << part;
+    if (std::find(m_heldCatalogParts.begin(), m_heldCatalogParts.end(), part) == m_heldCatalogParts.end()) {
+      m_heldCatalogParts.push_back(part);
+    }
     return;
   }
   VoiceCatalog& catalog = GetVoiceCatalog();
   catalog.TakeDelivered(part);
-  if (part == 2) {
+  if (part == CatalogPart::kVoices) {
     if (catalog.voices.empty()) return;
     // The eleventh voice is the page's default; a shorter list starts with its first.
     const size_t index = catalog.voices.size() > 10 ? 10 : 0;
     m_currentVoice = catalog.voices[index];
     ApplyVoice(m_currentVoice);
-  } else if (part == 3) {
+  } else if (part == CatalogPart::kEmotions) {
     auto* tile = ControlAs<CContainerUI>(m_tileEmotion, L"Container");
     if (tile == nullptr) return;
     for (int i = tile->GetCount() - 1; i >= 0; --i) {

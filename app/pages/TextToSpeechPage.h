@@ -16,11 +16,13 @@
 // workers fill their own records and post WM_APP_TTS_DONE or
 // WM_APP_PLAYBACK_DONE.
 #include "app/pages/Page.h"
+#include "core/catalog/VoiceCatalog.h"
 #include "core/catalog/portable/VoiceCatalogRecords.h"
 #include "core/tts/ConvertJob.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TtsPageState;
 enum class TtsWorkKind;
@@ -65,9 +67,9 @@ class TextToSpeechPage : public Page {
 
   void ListenTest();
   void StartConversion();
-  // 1 categories, 2 voices, 3 emotions: publishes that part of the catalogue
-  // when its fetch thread has delivered it, then rebuilds that part of the page.
-  void RefreshCatalog(int part);
+  // Publishes the part of the catalogue when its fetch thread has delivered
+  // it, then rebuilds that part of the page.
+  void RefreshCatalog(CatalogPart part);
   void ApplyVoice(VoiceInfo voice);
   void ImportText();
   // Reads a text file into the editor (the import after its file dialog);
@@ -168,9 +170,9 @@ class TextToSpeechPage : public Page {
   std::unique_ptr<ConvertJob> m_job;  // the one text-to-speech job, made by Bind
   VoiceInfo m_currentVoice;           // the voice chosen for text-to-speech
   // While the voice picker is open its cards point into the catalogue's
-  // lists: a part loaded meanwhile waits (one bit per part) until it closes.
+  // lists: a part loaded meanwhile waits until it closes.
   bool m_pickerHoldsCatalog = false;
-  unsigned m_heldCatalogParts = 0;
+  std::vector<CatalogPart> m_heldCatalogParts;  // each held part once
 
   // Borrowed from the window's tree; null when the skin lacks the name.
   Trellis::CControlUI* m_optionEmotion1 = nullptr;

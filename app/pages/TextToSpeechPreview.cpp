@@ -1,6 +1,6 @@
 #include "app/pages/TextToSpeechPreview.h"
 
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
 

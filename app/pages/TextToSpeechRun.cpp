@@ -14,9 +14,9 @@
 #include "app/pages/TextToSpeechPage.h"
 
 #include "app/MessageWnd.h"
+#include "app/UserMessage.h"
 #include "app/pages/TextToSpeechPreview.h"
 #include "app/pages/TextToSpeechWork.h"
-#include "core/base/UserMessage.h"
 #include "core/client/ClientState.h"
 #include "core/tts/portable/SsmlBuilder.h"
 #include "ui/controls/ButtonUI.h"
@@ -183,12 +183,13 @@ bool TextToSpeechPage::StartTtsWork(TtsWorkKind kind) {
   work->id = state.nextId++;
   work->window = Window();
   work->job = *m_job;
-  work->job.messageOwner = Window();
   const bool longText = work->kind == TtsWorkKind::kLongText;
   // Only the task polls against the bound; the single request need not wait for the settings file.
   if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);
   // The long text runs beside a listen test: it writes a music work file of its own.
   if (longText) work->job.bgmWorkName = L"Task" + work->job.bgmWorkName;
+  // The speech service the client state's endpoints name, trusting their authority.
+  work->job.speechService = SpeechServiceOf(State().endpoints());
   if (!longText) state.workGeneration = m_settingsGeneration;
   TtsWorker& worker = longText ? state.task : state.single;
   if (!longText && state.single.work() != nullptr && state.single.work()->kind == TtsWorkKind::kPreview) {

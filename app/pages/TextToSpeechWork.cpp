@@ -3,7 +3,8 @@
 #include "core/base/DebugTrace.h"
 #include "core/base/FileBytes.h"
 #include "core/base/LocalClock.h"
-#include "core/base/UserMessage.h"
+#include "core/base/JobMessages.h"
+#include "core/base/JobReport.h"
 #include "core/base/portable/Checksums.h"
 #include "core/media/ProcessRunner.h"
 
@@ -76,13 +77,27 @@ bool RunLongText(TtsWork& work, const StopToken& stop) {
   }
 }
 
+// The job's report on a worker: its messages are kept in the work, for the
+// UI thread to show once the work has posted its end; the single request and
+// the task have no progress to show.
+class KeptMessages final : public JobReport {
+ public:
+  explicit KeptMessages(TtsWork& work) : m_work(work) {}
+  void Message(const std::wstring& text) override { m_work.messages.push_back(text); }
+  void Progress(int) override {}
+
+ private:
+  TtsWork& m_work;
+};
+
 // What both threads do around their work: the job's messages kept for the
 // UI thread, its requests aborted by the token, and the end posted unless
 // the work was stopped (what it met is not what the user asks now).
 void RunWork(const std::shared_ptr<TtsWork>& work, const StopToken& stop,
              bool (*run)(TtsWork& work, const StopToken& stop)) {
   TtsWork* self = work.get();
-  self->job.messageSink = [self](const std::wstring& text) { self->messages.push_back(text); };
+  KeptMessages report(*self);
+  self->job.SetReport(&report);
   self->job.SetStopToken(&stop);
   self->job.SetChildRecord(self->childRecord.get());
   if (!RunCatching([&] { self->succeeded = run(*self, stop); }, "text-to-speech work")) {
@@ -90,6 +105,7 @@ void RunWork(const std::shared_ptr<TtsWork>& work, const StopToken& stop,
     if (self->messages.empty()) self->messages.push_back(kMessageInternalError);
   }
   self->job.SetStopToken(nullptr);
+  self->job.SetReport(nullptr);
   if (stop.StopRequested()) return;
   PostMessageW(self->window, WM_APP_TTS_DONE, self->id, 0);
   // The UI thread reads the results now, not these buffers.

@@ -3,7 +3,7 @@
 // request (for the listen test or a conversion), and SynthesisTaskThread,
 // the long-text task. Each runs on its own copy of the job, so the UI
 // thread's job is never written from another thread; the worker collects its
-// messages and results in its TtsWork record and posts WM_APP_TTS_DONE, and
+// job's reported messages and its results in its TtsWork record and posts WM_APP_TTS_DONE, and
 // the UI thread shows them. TtsWorker owns one KeptWorkerThread, the work it
 // runs and the child record its ffmpeg passes publish in (so a slot ends only
 // its own child, never that of the slot running beside it); a worker is
@@ -15,13 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AppMessages.h"
 #include "core/base/WorkerThread.h"
 #include "core/media/ProcessRunner.h"
 #include "core/tts/ConvertJob.h"
-
-// Posted by a worker when it has finished; wParam is its work id. The number
-// lies above the table of application messages.
-constexpr UINT WM_APP_TTS_DONE = WM_USER + 200;
 
 // Shown when the text to speak is empty.
 extern const wchar_t* const kMessageEmptyText;  // "转换内容不能为空！"

@@ -1,9 +1,9 @@
 #include "app/pages/UserPanel.h"
 
 #include "app/login/LoginWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/client/AccountMessages.h"
 #include "core/client/ClientState.h"
 #include "ui/controls/menu/MenuWnd.h"

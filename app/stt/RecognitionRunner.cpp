@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/LocalClock.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/TextHelpers.h"
 #include "core/stt/portable/SourceFileNames.h"
-#include "core/transport/HttpClient.h"
 
 namespace {
 
@@ -40,7 +38,7 @@ bool WaitForTurn(HANDLE semaphore, const StopToken& stop) {
 
 }  // namespace
 
-int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& settings, HWND window) {
+int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& settings) {
   const bool split = SplitAudioForRecognition(job);
   const std::wstring folder = settings.outputFolder.empty() ? job.folder : settings.outputFolder;
   if (!settings.model.empty()) job.engineModelType = settings.model;
@@ -53,7 +51,9 @@ int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& setti
     return TranscriptOutputPath(folder, baseName, date, milliseconds, extension);
   };
   job.outputPath = job.outputNameAt(GetTodayDateNumber(), GetLocalTimeMs());
-  if (!split || !UploadAudioSegments(job) || !RecognizeAudioSegments(job, window)) return kV2tFailed;
+  if (!split || !UploadAudioSegments(job, settings.service) || !RecognizeAudioSegments(job, settings.service)) {
+    return kV2tFailed;
+  }
   // The row offers to open the transcript: done means it is there.
   if (!Exists(job.outputPath)) {
     DebugTrace(L"speech-to-text: no transcript at %ls", job.outputPath.c_str());
@@ -64,7 +64,8 @@ int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& setti
 
 // --- Workers ---
 
-struct RecognitionRunner::Worker {
+// The worker's record, and its job's report while the work runs.
+struct RecognitionRunner::Worker final : JobReport {
   Voice2TextJob* job = nullptr;  // not owned: the page's row
   HWND window = nullptr;         // receives the status posts
   RecognitionSettings settings;
@@ -72,6 +73,18 @@ struct RecognitionRunner::Worker {
   OwnedHandle semaphore;           // the thread's own duplicate of the runner's
   std::wstring message;            // the first message of the work; written by the worker before `ended`
   std::atomic<bool> ended{false};  // set by the worker just before its last post
+
+  // JobReport: on the worker thread.
+  void Message(const std::wstring& text) override {
+    if (message.empty()) {
+      message = text;
+    } else {
+      DebugTrace(L"speech-to-text: a further message not shown: %ls", text.c_str());
+    }
+  }
+  void Progress(int) override {
+    if (window != nullptr) PostMessageW(window, WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(job), kV2tConverting);
+  }
 };
 
 RecognitionRunner::RecognitionRunner()
@@ -110,12 +123,12 @@ void RecognitionRunner::SpeechToTextThread(const std::shared_ptr<Worker>& worker
   int32_t status = kV2tFailed;
   if (WaitForTurn(worker->semaphore.Get(), stop)) {
     job.stop = &stop;
-    SetThreadUserMessageRoute(&RecognitionRunner::KeepMessage, worker.get());
+    job.report = worker.get();
     if (worker->work) {
       // An exception out of the job (memory ran out) fails this row, not the program.
-      RunCatching([&] { status = worker->work(job, worker->settings, worker->window); }, "speech-to-text job");
+      RunCatching([&] { status = worker->work(job, worker->settings); }, "speech-to-text job");
     }
-    SetThreadUserMessageRoute(nullptr, nullptr);
+    job.report = nullptr;
     job.stop = nullptr;
     ReleaseSemaphore(worker->semaphore.Get(), 1, nullptr);
   }
@@ -124,15 +137,6 @@ void RecognitionRunner::SpeechToTextThread(const std::shared_ptr<Worker>& worker
   job.status = status;
   worker->ended = true;
   PostMessageW(worker->window, WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(&job), status);
-}
-
-void RecognitionRunner::KeepMessage(void* worker, const std::wstring& text) {
-  auto* record = static_cast<Worker*>(worker);
-  if (record->message.empty()) {
-    record->message = text;
-  } else {
-    DebugTrace(L"speech-to-text: a further message not shown: %ls", text.c_str());
-  }
 }
 
 std::vector<RecognitionRunner::Slot>::iterator RecognitionRunner::Find(const Voice2TextJob& job) {

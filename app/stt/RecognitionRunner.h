@@ -6,10 +6,11 @@
 //
 // A worker (SpeechToTextThread) waits for its turn, does the work (cut, upload, recognise, write),
 // sets its job's end status and posts WM_APP_V2T_STATUS (job, status) to the
-// window; the UI thread then calls Finish. Messages a worker's work shows are
-// kept for the UI thread instead of opening a box on the worker (Finish hands
-// them over). Used on the UI thread only; workers touch only their job and
-// their own record.
+// window; the UI thread then calls Finish. The worker is its job's report:
+// progress is posted to the window as WM_APP_V2T_STATUS (job, kV2tConverting),
+// and the first message is kept for the UI thread, which shows it (Finish
+// hands it over). Used on the UI thread only; workers touch only their job
+// and their own record.
 #include <windows.h>
 
 #include <cstdint>
@@ -21,22 +22,25 @@
 #include "core/base/ScopedHandle.h"
 #include "core/base/WorkerThread.h"
 #include "core/stt/Voice2TextJob.h"
+#include "core/transport/SpeechService.h"
 
 // The page's settings as a row starts; the worker keeps its own copy.
 struct RecognitionSettings {
   std::wstring outputFolder;  // empty: beside the source; else ends with its separator
   std::wstring model;         // recognition model ("16k_zh", "16k_en"); empty keeps the job's
   std::wstring format;        // "txt", "doc" or "docx"
+  SpeechService service;      // where the segments go and what their HTTPS trusts
 };
 
 // The work of one admitted worker; returns the job's end status (kV2tDone or
-// kV2tFailed). Runs on the worker thread; `window` receives progress posts.
-using RecognitionWork = std::function<int32_t(Voice2TextJob& job, const RecognitionSettings& settings, HWND window)>;
+// kV2tFailed). Runs on the worker thread, with the job's stop token and
+// report set.
+using RecognitionWork = std::function<int32_t(Voice2TextJob& job, const RecognitionSettings& settings)>;
 
 // The real work: SplitAudioForRecognition, the transcript's path, then
 // UploadAudioSegments and RecognizeAudioSegments. Done only when the
 // transcript is there.
-int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& settings, HWND window);
+int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& settings);
 
 class RecognitionRunner {
  public:
@@ -87,7 +91,6 @@ class RecognitionRunner {
   // A worker's whole life: waits for its turn, runs the work, sets the job's
   // end status and posts it.
   static void SpeechToTextThread(const std::shared_ptr<Worker>& worker, const StopToken& stop);
-  static void KeepMessage(void* worker, const std::wstring& text);
   std::vector<Slot>::iterator Find(const Voice2TextJob& job);
 
   OwnedHandle m_semaphore;  // counts free working places: three

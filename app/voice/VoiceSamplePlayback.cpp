@@ -1,6 +1,6 @@
 #include "app/voice/VoiceSamplePlayback.h"
 
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
 
@@ -24,8 +24,10 @@ void VoiceSamplePlayback::Start(const VoiceInfo& voice) {
   request.voiceType = voice.voiceType;
   request.cacheFolder = m_cacheFolder;
   request.mp3Url = voice.mp3;
-  request.notifyWindow = m_window;
   request.number = ++m_lastNumber;
+  request.fetched = [window = m_window](UINT_PTR number, bool arrived) {
+    if (window != nullptr) PostMessageW(window, kSampleFetchedMessage, number, arrived ? 1 : 0);
+  };
   m_samplePath = VoiceSamplePath(request);
   m_fetching = true;
   if (voice.mp3.find(L"://") == std::wstring::npos) {
@@ -105,7 +107,7 @@ VoiceSamplePlayback::Outcome VoiceSamplePlayback::OnFetched(UINT_PTR number, LPA
     DeleteFileW(m_samplePath.c_str());
     return Outcome::Failed;
   }
-  player->SetEndMessage(m_window, WM_APP_SAMPLE_DONE, number);
+  player->SetEndCallback([window = m_window, number] { PostMessageW(window, WM_APP_SAMPLE_DONE, number, 0); });
   if (!player->Play()) {
     // The file opened and decodes: it is the sound device that fails.
     player->Release();

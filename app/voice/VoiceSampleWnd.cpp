@@ -1,6 +1,6 @@
 #include "app/voice/VoiceSampleWnd.h"
 
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "ui/control/ControlUI.h"
 
 using namespace Trellis;

@@ -2,7 +2,7 @@
 
 #include "app/voice/VoiceExampleWnd.h"
 #include "app/voice/VoiceTypeItem.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "ui/control/ContainerUI.h"
@@ -26,10 +26,13 @@ T* As(CControlUI* control, const wchar_t* interfaceName) {
   return control != nullptr ? static_cast<T*>(control->GetInterface(interfaceName)) : nullptr;
 }
 
+// A picker given no client: no address, and HTTPS trusts the system's store.
+HttpClient NoSampleClient() { return HttpClient(std::string(), std::string()); }
+
 }  // namespace
 
 CVoiceTypeWnd::CVoiceTypeWnd(VoicePickerSetup setup)
-    : CVoiceSampleWnd(setup.client != nullptr ? *setup.client : HttpClient(), setup.sampleFolder),
+    : CVoiceSampleWnd(setup.client != nullptr ? *setup.client : NoSampleClient(), setup.sampleFolder),
       m_setup(std::move(setup)) {}
 
 const UIChar* CVoiceTypeWnd::GetWindowClassName() const { return UI_TEXT("VoiceTypeWnd"); }
@@ -145,7 +148,7 @@ void CVoiceTypeWnd::OpenDetail(CControlUI* detailButton) {
 }
 
 UINT CVoiceTypeWnd::ShowExample(const VoiceInfo* voice) {
-  auto* example = new CVoiceExampleWnd(voice, m_setup.client != nullptr ? *m_setup.client : HttpClient(),
+  auto* example = new CVoiceExampleWnd(voice, m_setup.client != nullptr ? *m_setup.client : NoSampleClient(),
                                        m_setup.sampleFolder, m_setup.report);
   if (!example->Open(GetHandle(), L"VoiceExampleWnd")) {
     // A window that never got a native handle gets no last message either.

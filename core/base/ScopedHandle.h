@@ -3,7 +3,8 @@
 // of them: an `Owned...` object closes what it holds when it goes out of scope;
 // a plain handle (HFONT, HANDLE) only borrows. Copying is deleted, moving
 // hands the handle over. The scope classes below pair an acquire with its
-// release (paint, memory DC, window DC, selected object).
+// release (selected object, ...); the window-bound ones (paint, window DC)
+// are in ui/base/WindowScopes.h.
 
 #include <windows.h>
 #include <oleauto.h>
@@ -131,57 +132,6 @@ using OwnedBstr = UniqueHandle<BstrTraits>;
 using OwnedRegistryKey = UniqueHandle<RegistryKeyTraits>;  // RegOpenKeyEx / RegCloseKey
 template <typename T>
 using OwnedCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;  // CoTaskMemAlloc / CoTaskMemFree
-
-// BeginPaint for the lifetime of the scope, EndPaint at its end.
-class PaintScope {
- public:
-  explicit PaintScope(HWND window) noexcept : m_window(window), m_paint{} { m_dc = ::BeginPaint(window, &m_paint); }
-  ~PaintScope() {
-    if (m_dc != nullptr) ::EndPaint(m_window, &m_paint);
-  }
-  PaintScope(const PaintScope&) = delete;
-  PaintScope& operator=(const PaintScope&) = delete;
-
-  HDC dc() const noexcept { return m_dc; }
-  const PAINTSTRUCT& paint() const noexcept { return m_paint; }
-
- private:
-  HWND m_window;
-  PAINTSTRUCT m_paint;
-  HDC m_dc;
-};
-
-// GetDC for the lifetime of the scope (or of the owner), ReleaseDC at its end.
-class WindowDC {
- public:
-  WindowDC() noexcept = default;
-  explicit WindowDC(HWND window) noexcept : m_window(window), m_dc(::GetDC(window)) {}
-  ~WindowDC() { Reset(); }
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
-  WindowDC(WindowDC&& other) noexcept
-      : m_window(std::exchange(other.m_window, nullptr)), m_dc(std::exchange(other.m_dc, nullptr)) {}
-  WindowDC& operator=(WindowDC&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_window = std::exchange(other.m_window, nullptr);
-      m_dc = std::exchange(other.m_dc, nullptr);
-    }
-    return *this;
-  }
-
-  HDC Get() const noexcept { return m_dc; }
-  explicit operator bool() const noexcept { return m_dc != nullptr; }
-  void Reset() noexcept {
-    if (m_dc != nullptr) ::ReleaseDC(m_window, m_dc);
-    m_dc = nullptr;
-    m_window = nullptr;
-  }
-
- private:
-  HWND m_window = nullptr;
-  HDC m_dc = nullptr;
-};
 
 // Selects an object into a DC and puts the previous one back at the end of the
 // scope. Does not own the selected object.

@@ -1,16 +1,15 @@
 #include "core/catalog/VoiceCatalog.h"
 
-#include "core/base/AppMessages.h"
 #include "core/base/TextConversion.h"
 #include "core/client/ClientState.h"
 
 namespace {
 
 // Fetches one list, delivers it and announces it, whatever the outcome. The
-// list is delivered before the window handle is read, so a window created
-// meanwhile either gets the message or finds the list when it starts.
+// list is delivered before it is announced, so a window created meanwhile
+// either hears of it or finds the list when it starts.
 template <typename Record>
-DWORD FetchList(const CatalogFetch& fetch, const char* path, WPARAM part, CatalogDelivery<Record>& delivery,
+DWORD FetchList(const CatalogFetch& fetch, const char* path, CatalogPart part, CatalogDelivery<Record>& delivery,
                 bool (*parse)(const std::string&, CatalogTextWidener, std::vector<Record>&)) {
   HttpResponseBuffer reply;
   std::vector<Record> fetched;
@@ -19,19 +18,19 @@ DWORD FetchList(const CatalogFetch& fetch, const char* path, WPARAM part, Catalo
     parse(std::string(reply.view()), ThreadAnsiToWide, fetched);
   }
   delivery.Deliver(std::move(fetched));
-  if (HWND window = fetch.state->mainWindow.load()) PostMessageW(window, WM_APP_CATALOG_LOADED, part, 0);
+  if (fetch.delivered) fetch.delivered(part);
   return 0;
 }
 
 }  // namespace
 
-bool VoiceCatalog::TakeDelivered(int part) {
+bool VoiceCatalog::TakeDelivered(CatalogPart part) {
   switch (part) {
-    case 1: return deliveredCategories.TakeInto(categories);
-    case 2: return deliveredVoices.TakeInto(voices);
-    case 3: return deliveredEmotions.TakeInto(emotions);
-    default: return false;
+    case CatalogPart::kCategories: return deliveredCategories.TakeInto(categories);
+    case CatalogPart::kVoices: return deliveredVoices.TakeInto(voices);
+    case CatalogPart::kEmotions: return deliveredEmotions.TakeInto(emotions);
   }
+  return false;
 }
 
 VoiceCatalog& GetVoiceCatalog() {
@@ -41,15 +40,15 @@ VoiceCatalog& GetVoiceCatalog() {
 
 DWORD WINAPI FetchVoiceCategoriesThread(LPVOID catalogFetch) {
   const CatalogFetch& fetch = *static_cast<const CatalogFetch*>(catalogFetch);
-  return FetchList(fetch, "/colud/tts/voiceCategory.php", 1, fetch.catalog->deliveredCategories, ParseVoiceCategories);
+  return FetchList(fetch, "/colud/tts/voiceCategory.php", CatalogPart::kCategories, fetch.catalog->deliveredCategories, ParseVoiceCategories);
 }
 
 DWORD WINAPI FetchVoiceListThread(LPVOID catalogFetch) {
   const CatalogFetch& fetch = *static_cast<const CatalogFetch*>(catalogFetch);
-  return FetchList(fetch, "/colud/tts/voiceList.php", 2, fetch.catalog->deliveredVoices, ParseVoiceList);
+  return FetchList(fetch, "/colud/tts/voiceList.php", CatalogPart::kVoices, fetch.catalog->deliveredVoices, ParseVoiceList);
 }
 
 DWORD WINAPI FetchVoiceEmotionsThread(LPVOID catalogFetch) {
   const CatalogFetch& fetch = *static_cast<const CatalogFetch*>(catalogFetch);
-  return FetchList(fetch, "/colud/tts/voiceEmotion.php", 3, fetch.catalog->deliveredEmotions, ParseVoiceEmotions);
+  return FetchList(fetch, "/colud/tts/voiceEmotion.php", CatalogPart::kEmotions, fetch.catalog->deliveredEmotions, ParseVoiceEmotions);
 }

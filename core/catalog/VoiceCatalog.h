@@ -11,6 +11,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,9 +51,21 @@ class CatalogDelivery {
   std::atomic<std::vector<Record>*> m_slot{nullptr};  // owned; null = nothing delivered
 };
 
+// The catalogue's three lists, as they are fetched and announced. The numbers
+// are those the announcement carries to the main window.
+enum class CatalogPart : int { kCategories = 1, kVoices = 2, kEmotions = 3 };
+inline constexpr CatalogPart kCatalogParts[] = {CatalogPart::kCategories, CatalogPart::kVoices,
+                                                CatalogPart::kEmotions};
+// The part an announcement's number names; false for any other number.
+inline bool CatalogPartOf(uintptr_t number, CatalogPart& part) {
+  if (number < 1 || number > 3) return false;
+  part = static_cast<CatalogPart>(number);
+  return true;
+}
+
 // The program's voice catalogue. The three vectors are what the windows read;
 // only the UI thread changes them, when it takes a part its fetch thread has
-// delivered (on WM_APP_CATALOG_LOADED, or while the main window is created).
+// delivered (when its announcement arrives, or while the main window is created).
 // So a window reading them never sees a list cleared or swapped under it.
 struct VoiceCatalog {
   std::vector<VoiceCategory> categories;
@@ -62,29 +76,31 @@ struct VoiceCatalog {
   CatalogDelivery<VoiceInfo> deliveredVoices;
   CatalogDelivery<VoiceEmotion> deliveredEmotions;
 
-  // UI thread: publishes the delivered list of `part` (1 categories, 2
-  // voices, 3 emotions). False when none was waiting (or the part is unknown).
-  bool TakeDelivered(int part);
+  // UI thread: publishes the delivered list of `part`. False when none was
+  // waiting (or the part is unknown).
+  bool TakeDelivered(CatalogPart part);
 };
 
 // The program's one catalogue; lives for the whole run.
 VoiceCatalog& GetVoiceCatalog();
 
-// What a fetch thread is given: the state (transport and main window), the
-// catalogue it delivers to and the stop token of the worker that runs it
-// (null: never stops), which aborts its transfer. All borrowed; they outlive
-// the thread.
+// What a fetch thread is given: the state (its transport and endpoints), the
+// catalogue it delivers to, the stop token of the worker that runs it (null:
+// never stops), which aborts its transfer, and who hears of each delivery.
+// The pointers are borrowed; they outlive the thread.
 struct CatalogFetch {
   ClientState* state;
   VoiceCatalog* catalog;
   const StopToken* stop = nullptr;
+  // Called on the fetch thread once the part is delivered (the program posts
+  // its main window the announcement); may be empty.
+  std::function<void(CatalogPart part)> delivered = {};
 };
 
 // Each thread fetches one list from the speech service, delivers it (empty
-// when the fetch failed) without touching the published vectors and, when the
-// main window exists, posts it WM_APP_CATALOG_LOADED with wParam 1
-// (categories), 2 (voices) or 3 (emotions). The parameter is a CatalogFetch.
-// Return 0.
+// when the fetch failed) without touching the published vectors and then
+// calls the fetch's `delivered` with its part. The parameter is a
+// CatalogFetch. Return 0.
 DWORD WINAPI FetchVoiceCategoriesThread(LPVOID catalogFetch);
 DWORD WINAPI FetchVoiceListThread(LPVOID catalogFetch);
 DWORD WINAPI FetchVoiceEmotionsThread(LPVOID catalogFetch);

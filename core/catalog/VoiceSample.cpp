@@ -30,7 +30,5 @@ void PlayVoiceSampleThread(const VoiceSampleRequest& request, const HttpClient& 
     arrived = DownloadVoiceSample(client, WideToAnsi(request.mp3Url), samplePath,
                                   L"." + std::to_wstring(request.number), &stop);
   }
-  if (!stop.StopRequested() && request.notifyWindow != nullptr) {
-    PostMessageW(request.notifyWindow, kSampleFetchedMessage, request.number, arrived ? 1 : 0);
-  }
+  if (!stop.StopRequested() && request.fetched) request.fetched(request.number, arrived);
 }

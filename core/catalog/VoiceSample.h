@@ -6,23 +6,22 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 class HttpClient;
 class StopToken;
-
-// Posted by PlayVoiceSampleThread to the request's window: wParam the
-// request's number, lParam 1 when the sample is in the cache, 0 when it could
-// not be fetched.
-constexpr UINT kSampleFetchedMessage = WM_USER + 150;
 
 // One voice-sample playback, as its worker gets it (a copy of its own).
 struct VoiceSampleRequest {
   int voiceType = 0;
   std::wstring cacheFolder;     // folder of cached samples, ending with a separator
   std::wstring mp3Url;          // the voice's sample recording
-  HWND notifyWindow = nullptr;  // gets kSampleFetchedMessage; may be null
   UINT_PTR number = 0;          // names the playback in its messages
+  // Called on the worker once the sample is in the cache (true) or could not
+  // be fetched (false), with the request's number: the window then plays it.
+  // May be empty.
+  std::function<void(UINT_PTR number, bool arrived)> fetched;
 };
 
 // The cached sample of a voice: cacheFolder + "voiceType_<id>.mp3".
@@ -38,6 +37,6 @@ bool DownloadVoiceSample(const HttpClient& client, const std::string& ansiUrl, c
 
 // The worker of one sample playback: brings the voice's sample into the
 // cache (downloaded once; a cached sample needs no network) and tells the
-// request's window whether it is there, which then plays it. A stopped
-// worker abandons its download and posts nothing.
+// request's `fetched` whether it is there. A stopped worker abandons its
+// download and tells nothing.
 void PlayVoiceSampleThread(const VoiceSampleRequest& request, const HttpClient& client, const StopToken& stop);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The texts shown (through ShowUserMessage, with the product title) when the
+// The texts shown (in message boxes with the product title) when the
 // account record cannot be saved after a login or a logout. The record then
 // stays as the file holds it, and the user panel shows that.
 inline constexpr wchar_t kAccountMessageLoginNotSaved[] = L"登录信息保存失败，请重试！";  // still signed out

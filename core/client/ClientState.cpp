@@ -2,6 +2,7 @@
 
 #include "core/base/BenchReport.h"
 #include "core/base/DebugTrace.h"
+#include "core/base/ExecutableFolder.h"
 #include "core/base/FileBytes.h"
 #include "core/base/TextConversion.h"
 #include "core/client/HardwareStrings.h"
@@ -45,25 +46,6 @@ int ReadPositiveSetting(const wchar_t* key, int fallback, const std::wstring& fi
 
 }  // namespace
 
-std::wstring GetExecutableFolder() {
-  return ReadModuleFolder([](wchar_t* buffer, DWORD capacity) { return GetModuleFileNameW(nullptr, buffer, capacity); });
-}
-
-std::wstring ReadModuleFolder(const ModulePathReader& readPath) {
-  // Grows the buffer until the whole path fits: a cut path would name another folder.
-  for (DWORD capacity = MAX_PATH; capacity <= 65536; capacity *= 2) {
-    std::vector<wchar_t> buffer(capacity, L'\0');
-    const DWORD length = readPath(buffer.data(), capacity);
-    if (length == 0) return std::wstring();
-    if (length < capacity) {
-      std::wstring path(buffer.data(), length);
-      const size_t slash = path.find_last_of(L"\\/");
-      return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-    }
-  }
-  return std::wstring();
-}
-
 ClientState& GetClientState() {
   // Never destroyed: background threads may still read it while the process ends.
   static ClientState* state = new ClientState();
@@ -72,7 +54,7 @@ ClientState& GetClientState() {
 
 ClientState::ClientState(const std::wstring& folder, HardwareStringSource* hardware,
                          const FileAttributesReader& readAttributes)
-    : launchUpdater(LaunchHidden), m_hardware(hardware) {
+    : httpClient(std::string(), std::string()), launchUpdater(LaunchHidden), m_hardware(hardware) {
   UseEndpoints(DefaultServiceConfig());
   if (m_hardware == nullptr) {
     m_ownedHardware = std::make_unique<SystemHardwareStrings>();
@@ -104,7 +86,7 @@ ClientState::~ClientState() = default;
 
 void ClientState::UseEndpoints(ServiceConfig endpoints) {
   m_endpoints = std::move(endpoints);
-  httpClient.SetBaseUrl(m_endpoints.managementBaseUrl);
+  httpClient = HttpClient(m_endpoints.managementBaseUrl, m_endpoints.caCertPem);
   rsaKeyText = m_endpoints.rsaPublicKeyPem;
 }
 

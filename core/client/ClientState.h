@@ -70,14 +70,15 @@ class ClientState {
 
   // Where the services live and what HTTPS trusts: the build's defaults until
   // start-up resolves the endpoints (ResolveServiceConfig) and hands them over
-  // with UseEndpoints, before any thread runs. Every request reads them here.
+  // with UseEndpoints, before any thread runs. Every request takes them from
+  // here (the jobs through the speech service their page hands them).
   const ServiceConfig& endpoints() const { return m_endpoints; }
-  // Takes the resolved endpoints; the transport's base URL and the envelope
-  // key follow them. Called once, before the threads start.
+  // Takes the resolved endpoints; the transport (its base URL and trusted
+  // authority) and the envelope key follow them. Called once, before the
+  // threads start.
   void UseEndpoints(ServiceConfig endpoints);
 
-  HttpClient httpClient;                // base URL: the client-management service
-  std::atomic<HWND> mainWindow{nullptr};  // set by the main window; threads poll it
+  HttpClient httpClient;                // base URL: the client-management service; trusts the endpoints' authority
 
   int softId = 0;    // [soft] id
   int version = 0;   // [soft] version, compared with the service's
@@ -121,12 +122,3 @@ class ClientState {
 // any window or thread exists).
 ClientState& GetClientState();
 
-// The folder of the running executable with its trailing backslash; empty
-// when it cannot be read.
-std::wstring GetExecutableFolder();
-
-// The folder part (with its trailing backslash) of a module path read as
-// GetModuleFileNameW reads it: a path that fills the buffer may be cut, so it
-// is read again into a larger one until it fits.
-using ModulePathReader = std::function<DWORD(wchar_t* buffer, DWORD capacity)>;
-std::wstring ReadModuleFolder(const ModulePathReader& readPath);

@@ -6,9 +6,9 @@
 #include "core/base/portable/Checksums.h"
 #include "core/base/portable/TextHelpers.h"
 #include "core/client/ClientState.h"
+#include "core/client/EnvelopedRequest.h"
 #include "core/client/portable/UpdateOffer.h"
 #include "core/transport/HttpClient.h"
-#include "core/transport/EnvelopedRequest.h"
 #include "core/transport/portable/ManagementReply.h"
 
 namespace {

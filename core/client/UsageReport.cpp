@@ -2,7 +2,7 @@
 
 #include "core/base/DebugTrace.h"
 #include "core/client/ClientState.h"
-#include "core/transport/EnvelopedRequest.h"
+#include "core/client/EnvelopedRequest.h"
 #include "core/transport/portable/ManagementReply.h"
 
 #include <cstdio>

@@ -35,11 +35,7 @@ class WaveOutPlayer final : public AudioPlayer {
   bool Resume() override { return Switch(kPaused, kPlaying); }
   bool Stop() override;
   AudioPlayerStatus GetStatus() const override;
-  void SetEndMessage(HWND window, UINT message, WPARAM wParam) override {
-    m_endWindow = window;
-    m_endMessage = message;
-    m_endWParam = wParam;
-  }
+  void SetEndCallback(std::function<void()> ended) override { m_ended = std::move(ended); }
   void Release() override;
 
  private:
@@ -57,9 +53,7 @@ class WaveOutPlayer final : public AudioPlayer {
   OwnedHandle m_wake;  // set by Pause, Resume and by the device for every buffer handed back
   std::atomic<int> m_state{kStopped};
   WorkerThread m_feeder;                     // the feeding thread; stopped by JoinFeeder
-  HWND m_endWindow = nullptr;                // see SetEndMessage; set before the feeder starts
-  UINT m_endMessage = 0;
-  WPARAM m_endWParam = 0;
+  std::function<void()> m_ended;             // see SetEndCallback; set before the feeder starts
   std::string m_path;                        // UTF-8 path of the open file; empty when none
   std::unique_ptr<AudioDecoder> m_decoder;   // used by the feeding thread while it runs
   bool m_decoderUsed = false;                // played from: Play must open the file afresh
@@ -181,7 +175,7 @@ void WaveOutPlayer::Feed(const StopToken& stop) {
   // A pause that raced with the end would otherwise leave the status paused
   // with nothing left to resume.
   m_state.store(kStopped);
-  if (m_endWindow != nullptr) PostMessageW(m_endWindow, m_endMessage, m_endWParam, 0);
+  if (m_ended) m_ended();
 }
 
 bool WaveOutPlayer::FillBuffers(bool* decoderEnded) {

@@ -5,13 +5,15 @@
 // device on a worker thread of its own, so Play, Pause and Resume return at
 // once and GetStatus is one atomic read that any thread may make at any time.
 //
-// How its owner learns that the audio ended: the end message. Typical use, on
-// the UI thread that owns the player:
+// How its owner learns that the audio ended: the end callback (the program's
+// posts the owning window its "ended" message). Typical use, on the UI thread
+// that owns the player:
 //   AudioPlayer* player = CreateAudioPlayer();
-//   player->SetEndMessage(window, WM_APP_SAMPLE_DONE, number);
+//   player->SetEndCallback(tellTheWindow);  // with the playback's number
 //   if (!player->OpenFile(path, kAudioFormatDetect) || !player->Play()) ... failed
-//   ... the window gets WM_APP_SAMPLE_DONE (number) once the audio has ended,
-//   and then (or whenever it stops the sound itself) calls player->Release().
+//   ... the window hears of the end (with that number) once the audio has
+//   ended, and then (or whenever it stops the sound itself) calls
+//   player->Release().
 //
 // Threads: Pause, Resume and GetStatus may be called from any thread while
 // another thread owns the player. OpenFile, Play, Stop and Release are made by
@@ -57,13 +59,13 @@ class AudioPlayer {
   // later Play starts it again from the beginning.
   virtual bool Stop() = 0;
   virtual AudioPlayerStatus GetStatus() const = 0;
-  // Has the player post `message` (wParam `wParam`, lParam 0) to `window`
-  // once each playback has ended by itself: played to its end (a pause at
-  // the end holds it until resumed), or the device failed. Stop, Release and
-  // a new OpenFile post nothing. The wParam lets the owner tell an end
-  // posted just before it released one player from the end of its next.
-  // Set before Play; a null window (the default) posts nothing.
-  virtual void SetEndMessage(HWND window, UINT message, WPARAM wParam) = 0;
+  // Has the player call `ended` on its feeding thread once each playback has
+  // ended by itself: played to its end (a pause at the end holds it until
+  // resumed), or the device failed. Stop, Release and a new OpenFile call
+  // nothing. The callback carries what lets the owner tell an end that came
+  // just before it released one player from the end of its next. Set before
+  // Play; an empty callback (the default) calls nothing.
+  virtual void SetEndCallback(std::function<void()> ended) = 0;
   // Stops, closes the file and deletes the player, from any state.
   virtual void Release() = 0;
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/base/DebugTrace.h"
+#include "core/base/ExecutableFolder.h"
 #include "core/base/ScopedHandle.h"
 #include "core/base/WorkerThread.h"
-#include "core/client/ClientState.h"
 #include "core/media/portable/BoundedOutput.h"
 
 SharedChildProcess sharedChildProcess;

@@ -14,8 +14,7 @@
 #include "core/stt/Voice2TextJob.h"
 #include "core/stt/portable/RecognitionReplies.h"
 #include "core/stt/portable/SegmentLog.h"
-#include "core/transport/HttpClient.h"
-#include "core/client/ClientState.h"
+#include "core/transport/SpeechService.h"
 
 namespace {
 
@@ -78,15 +77,15 @@ bool SplitAudioForRecognition(Voice2TextJob& job) {
   return !job.segmentPaths.empty();
 }
 
-bool UploadAudioSegments(Voice2TextJob& job) {
+bool UploadAudioSegments(Voice2TextJob& job, const SpeechService& service) {
   job.segmentUrls.clear();
-  const std::string url = GetClientState().endpoints().speechBaseUrl + "/colud/ars/upload.php";
+  const std::string url = service.UrlOf("/colud/ars/upload.php");
   bool ok = !job.segmentPaths.empty();
   for (const std::wstring& path : job.segmentPaths) {
     if (job.StopRequested()) ok = false;
     if (!ok) break;
     HttpResponseBuffer reply;
-    const bool transferred = HttpUploadFile(url, path, reply, job.stop);
+    const bool transferred = service.http.UploadFile(url, path, reply, job.stop);
     const UploadReply read = ReadUploadReply(transferred, reply.view());
     ok = read.state == SpeechReplyState::Ok;
     DebugTraceA("upload of segment %u: %s", static_cast<unsigned>(job.segmentUrls.size()),

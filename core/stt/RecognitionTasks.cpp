@@ -2,42 +2,38 @@
 // polled until its text is ready, and the delivery of the texts.
 #include <windows.h>
 
-#include "core/base/AppMessages.h"
 #include "core/base/DebugTrace.h"
+#include "core/base/JobMessages.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/TextHelpers.h"
 #include "core/stt/TranscriptOutput.h"
 #include "core/stt/Voice2TextJob.h"
-#include "core/stt/Voice2TextMessages.h"
-#include "core/transport/HttpClient.h"
-#include "core/client/ClientState.h"
+#include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 namespace {
 
 constexpr DWORD kPollIntervalMs = 2000;
 
-std::string TaskUrl() { return GetClientState().endpoints().speechBaseUrl + "/colud/ars/voice2TextTask.php"; }
+constexpr char kTaskPath[] = "/colud/ars/voice2TextTask.php";
 
 // Posts a form to the task path and reads the reply with `read`.
 template <typename Reply>
-Reply PostTaskForm(const std::string& form, Reply (*read)(bool, std::string_view), const StopToken* stop) {
+Reply PostTaskForm(const SpeechService& service, const std::string& form, Reply (*read)(bool, std::string_view),
+                   const StopToken* stop) {
   HttpResponseBuffer reply;
-  const bool transferred = HttpClient().Post(TaskUrl(), form, reply, stop);
+  const bool transferred = service.http.Post(service.UrlOf(kTaskPath), form, reply, stop);
   return read(transferred, reply.view());
 }
 
-// Shows the message for a reply that is not Ok.
-void ShowReplyFailure(HWND owner, SpeechReplyState state) {
-  ShowUserMessage(owner, state == SpeechReplyState::CodeNotOk ? kV2tMessageConvertFailed : kV2tMessageInternalError);
+// Reports the message for a reply that is not Ok.
+void ReportReplyFailure(JobReport* report, SpeechReplyState state) {
+  ReportMessage(report, state == SpeechReplyState::CodeNotOk ? kMessageConvertFailed : kMessageInternalError);
 }
 
-void ReportProgress(Voice2TextJob& job, HWND window, int percent) {
+void ReportProgress(Voice2TextJob& job, int percent) {
   job.progress = percent;
-  if (window != nullptr) {
-    PostMessageW(window, WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(&job), kV2tConverting);
-  }
+  if (job.report != nullptr) job.report->Progress(percent);
 }
 
 // Waits `ms`, returning early (false) once the job is told to stop.
@@ -58,24 +54,25 @@ std::string CreationForm(const Voice2TextJob& job, const std::string& url) {
 
 }  // namespace
 
-int32_t PollRecognitionTask(std::string& text, uint64_t taskId, HWND owner, const StopToken* stop) {
-  const TaskPollReply reply = PostTaskForm("taskId=" + std::to_string(taskId), &ReadTaskPollReply, stop);
+int32_t PollRecognitionTask(std::string& text, uint64_t taskId, const SpeechService& service, JobReport* report,
+                            const StopToken* stop) {
+  const TaskPollReply reply = PostTaskForm(service, "taskId=" + std::to_string(taskId), &ReadTaskPollReply, stop);
   if (reply.state != SpeechReplyState::Ok) {
-    ShowReplyFailure(owner, reply.state);
+    ReportReplyFailure(report, reply.state);
     return kRecognitionFailed;
   }
   if (reply.status == kRecognitionFailed) {
-    ShowUserMessage(owner, kV2tMessageTaskFailed);
+    ReportMessage(report, kMessageTaskFailed);
     return kRecognitionFailed;
   }
   if (reply.status == kRecognitionDone) text = reply.text;
   return reply.status;
 }
 
-bool RecognizeAudioSegments(Voice2TextJob& job, HWND window) {
+bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service) {
   const size_t count = job.segmentUrls.size();
   if (count == 0) return false;
-  ReportProgress(job, window, static_cast<int>(1.0 / static_cast<double>(count) * 50));
+  ReportProgress(job, static_cast<int>(1.0 / static_cast<double>(count) * 50));
   const bool document = IsDocumentOutput(job.outputPath);
   std::string documentText;
   for (size_t i = 1; i <= count; ++i) {
@@ -83,34 +80,34 @@ bool RecognizeAudioSegments(Voice2TextJob& job, HWND window) {
     const std::string& url = job.segmentUrls[i - 1];
     const std::string form = CreationForm(job, url);
     DebugTraceA("%s", form.c_str());
-    const TaskCreateReply created = PostTaskForm(form, &ReadTaskCreateReply, job.stop);
+    const TaskCreateReply created = PostTaskForm(service, form, &ReadTaskCreateReply, job.stop);
     if (created.state != SpeechReplyState::Ok) {
-      ShowReplyFailure(window, created.state);
+      ReportReplyFailure(job.report, created.state);
       return false;
     }
     std::string text;
-    int32_t status = PollRecognitionTask(text, created.taskId, window, job.stop);
+    int32_t status = PollRecognitionTask(text, created.taskId, service, job.report, job.stop);
     while (status != kRecognitionDone && status != kRecognitionFailed) {
       if (!WaitUnlessStopped(job, kPollIntervalMs)) return false;
-      status = PollRecognitionTask(text, created.taskId, window, job.stop);
+      status = PollRecognitionTask(text, created.taskId, service, job.report, job.stop);
     }
     if (status == kRecognitionFailed) return false;
 
     if (!document) {
-      if (i == 1 && !CreateTranscriptFile(job, window)) return false;
-      if (!AppendTranscriptText(job.outputPath, text, window)) {
+      if (i == 1 && !CreateTranscriptFile(job)) return false;
+      if (!AppendTranscriptText(job.outputPath, text, job.report)) {
         if (i == 1) DeleteFileW(job.outputPath.c_str());  // made empty just now: no transcript
         return false;
       }
     } else {
       documentText += text;
-      if (i == count && (!CreateTranscriptFile(job, window) ||
+      if (i == count && (!CreateTranscriptFile(job) ||
                          !WriteTranscriptDocument(job.outputPath, RecognitionTempStem(job) + L".txt", documentText,
-                                                  window, job.stop))) {
+                                                  job.report, job.stop))) {
         return false;
       }
     }
-    ReportProgress(job, window, static_cast<int>(static_cast<double>(i) / static_cast<double>(count) * 90));
+    ReportProgress(job, static_cast<int>(static_cast<double>(i) / static_cast<double>(count) * 90));
   }
   return true;
 }

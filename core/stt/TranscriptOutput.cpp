@@ -2,19 +2,19 @@
 
 #include "core/base/DebugTrace.h"
 #include "core/base/FileBytes.h"
+#include "core/base/JobMessages.h"
+#include "core/base/JobReport.h"
 #include "core/base/LocalClock.h"
 #include "core/base/ScopedHandle.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/TextHelpers.h"
 #include "core/media/ProcessRunner.h"
 #include "core/stt/Voice2TextJob.h"
-#include "core/stt/Voice2TextMessages.h"
 
 namespace {
 
 // `code` is a system error code, or 0 when there is none to show.
-void ShowSaveFailure(HWND owner, uint32_t code) {
-  ShowUserMessage(owner, FormatFailureMessage(kV2tMessageSaveFailed, kV2tMessageSaveFailedPlain, code));
+void ReportSaveFailure(JobReport* report, uint32_t code) {
+  ReportMessage(report, FormatFailureMessage(kMessageSaveFailed, kMessageSaveFailedPlain, code));
 }
 
 // Removes what a document writer that was ended leaves beside its output:
@@ -43,7 +43,7 @@ void RemoveWriterTemporaries(const std::wstring& outputPath) {
 
 }  // namespace
 
-bool CreateTranscriptFile(Voice2TextJob& job, HWND owner) {
+bool CreateTranscriptFile(Voice2TextJob& job) {
   std::wstring created;
   if (job.outputNameAt) {
     const int64_t date = GetTodayDateNumber();
@@ -56,7 +56,7 @@ bool CreateTranscriptFile(Voice2TextJob& job, HWND owner) {
   if (created.empty()) {
     const DWORD error = GetLastError();
     DebugTrace(L"cannot create the transcript beside %ls: %lu", job.outputPath.c_str(), error);
-    ShowSaveFailure(owner, error);
+    ReportSaveFailure(job.report, error);
     return false;
   }
   job.outputPath = created;
@@ -67,13 +67,13 @@ bool IsDocumentOutput(const std::wstring& outputPath) {
   return EndsWithNoCase(outputPath, L".docx") || EndsWithNoCase(outputPath, L".doc");
 }
 
-bool AppendTranscriptText(const std::wstring& outputPath, const std::string& utf8, HWND owner) {
+bool AppendTranscriptText(const std::wstring& outputPath, const std::string& utf8, JobReport* report) {
   OwnedHandle file(CreateFileW(outputPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     const DWORD error = GetLastError();
     DebugTrace(L"cannot open %ls: %lu", outputPath.c_str(), error);
-    ShowSaveFailure(owner, error);
+    ReportSaveFailure(report, error);
     return false;
   }
   // Text-mode line ends, as the transcript files have always had them.
@@ -87,13 +87,13 @@ bool AppendTranscriptText(const std::wstring& outputPath, const std::string& utf
   const bool written = WriteAllBytes(file.Get(), text.data(), text.size(), &error);
   if (!written) {
     DebugTrace(L"cannot write %ls: %lu", outputPath.c_str(), error);
-    ShowSaveFailure(owner, error);
+    ReportSaveFailure(report, error);
   }
   return written;
 }
 
 bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring& textPath, const std::string& utf8,
-                             HWND owner, const StopToken* stop) {
+                             JobReport* report, const StopToken* stop) {
   DWORD error = 0;
   bool written = false;
   {
@@ -110,7 +110,7 @@ bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring&
   if (!written) {
     DebugTrace(L"cannot write %ls: %lu", textPath.c_str(), error);
     DeleteFileW(textPath.c_str());
-    ShowSaveFailure(owner, error);
+    ReportSaveFailure(report, error);
     return false;
   }
   // Paths cannot hold a double quote, so quoting them is enough.
@@ -127,7 +127,7 @@ bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring&
     if (exitCode == ERROR_TIMEOUT || exitCode == ERROR_CANCELLED) RemoveWriterTemporaries(outputPath);
     // The writer's exit code is not a system error code: the plain message.
     DebugTraceA("Pagemint.exe failed with %u: %s", exitCode, output.c_str());
-    ShowSaveFailure(owner, 0);
+    ReportSaveFailure(report, 0);
     return false;
   }
   return true;

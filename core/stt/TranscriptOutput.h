@@ -1,11 +1,12 @@
 #pragma once
-// Where the recognised text of a speech-to-text job goes. Failures are shown
-// as "错误：%d 文件保存失败，请重试！" in a message box owned by `owner`.
+// Where the recognised text of a speech-to-text job goes. Failures are
+// reported as kMessageSaveFailed (core/base/JobMessages.h) to the job's report.
 
 #include <windows.h>
 
 #include <string>
 
+class JobReport;
 class StopToken;
 struct Voice2TextJob;
 
@@ -16,13 +17,13 @@ bool IsDocumentOutput(const std::wstring& outputPath);
 // Creates the job's transcript file, empty, under the first free name of
 // job.outputNameAt from this moment on (the next millisecond while a name is
 // taken), or under job.outputPath when no series is set, and sets outputPath
-// to it. A file already there is never opened. False (after the message) when
-// none can be made.
-bool CreateTranscriptFile(Voice2TextJob& job, HWND owner);
+// to it. A file already there is never opened. False (after the message to
+// job.report) when none can be made.
+bool CreateTranscriptFile(Voice2TextJob& job);
 
 // Appends UTF-8 text to a text file, creating it when missing; line feeds are
 // written as CR LF. False (after the message) when it cannot be written.
-bool AppendTranscriptText(const std::wstring& outputPath, const std::string& utf8, HWND owner);
+bool AppendTranscriptText(const std::wstring& outputPath, const std::string& utf8, JobReport* report);
 
 // Writes the whole transcript as a document through Pagemint.exe over the
 // file CreateTranscriptFile made: the text goes in a temporary UTF-8 file
@@ -32,4 +33,4 @@ bool AppendTranscriptText(const std::wstring& outputPath, const std::string& utf
 // fails the same way, and the temporary document it was writing beside the
 // output is removed too.
 bool WriteTranscriptDocument(const std::wstring& outputPath, const std::wstring& textPath, const std::string& utf8,
-                             HWND owner, const StopToken* stop = nullptr);
+                             JobReport* report, const StopToken* stop = nullptr);

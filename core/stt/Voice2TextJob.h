@@ -2,7 +2,8 @@
 // The speech-to-text job of one row of the speech-to-text list: one audio file
 // turned into a transcript. The page owns the record (one per row) and runs
 // SplitAudioForRecognition, UploadAudioSegments and RecognizeAudioSegments on
-// a worker thread of its own; several jobs run side by side.
+// a worker thread of its own; several jobs run side by side. The upload and
+// the recognition reach the speech service the page hands them.
 
 #include <windows.h>
 
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/JobReport.h"
 #include "core/base/WorkerThread.h"
 #include "core/stt/portable/RecognitionReplies.h"
+
+struct SpeechService;
 
 struct Voice2TextJob {
   int32_t rowNumber = 0;                   // 1-based number of the row in the list
@@ -38,11 +42,14 @@ struct Voice2TextJob {
   // work: the steps stop at the next one once it is set, and hand it to their
   // transfers and child programs, which end with it. Null: never stops.
   const StopToken* stop = nullptr;
+  // Where the running work reports its messages and progress, set beside the
+  // stop token for the same length. Borrowed; null: messages only traced.
+  JobReport* report = nullptr;
 
   bool StopRequested() const { return stop != nullptr && stop->StopRequested(); }
 };
 
-// Values of Voice2TextJob::status, also the lParam of WM_APP_V2T_STATUS.
+// Values of Voice2TextJob::status.
 constexpr int32_t kV2tWaiting = 0;
 constexpr int32_t kV2tConverting = 1;
 constexpr int32_t kV2tDone = 2;
@@ -55,26 +62,27 @@ constexpr int32_t kV2tFailed = 3;
 // was made (an ffmpeg pass failed) or the job was told to stop.
 bool SplitAudioForRecognition(Voice2TextJob& job);
 
-// Uploads every segment to the speech service in order, filling segmentUrls,
-// then removes the segment files. True only when every segment gave its URL:
+// Uploads every segment to `service` in order, filling segmentUrls, then
+// removes the segment files. True only when every segment gave its URL:
 // a failed upload, an unreadable reply or a "code" other than 200 fails the
-// job (no transcript may silently lack a segment). Shows no message.
-bool UploadAudioSegments(Voice2TextJob& job);
+// job (no transcript may silently lack a segment). Reports no message.
+bool UploadAudioSegments(Voice2TextJob& job, const SpeechService& service);
 
 // Creates and polls a recognition task per URL, in order, and delivers the
 // texts to outputPath: appended to a text file as they arrive, or, for a
 // .doc/.docx name, written whole by Pagemint.exe after the last segment. The
 // file is created (CreateTranscriptFile) when the first text is delivered,
 // never over a file that is there.
-// Reports progress to `window` (WM_APP_V2T_STATUS with lParam kV2tConverting)
-// at the start and after every segment; failures are shown to the user in
-// message boxes owned by `window`. True when every segment's text was delivered.
-bool RecognizeAudioSegments(Voice2TextJob& job, HWND window);
+// Sets the job's progress and reports it (job.report) at the start and after
+// every segment; failures are reported as messages. True when every
+// segment's text was delivered.
+bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service);
 
 // Polls one recognition task once. Returns kRecognitionDone with `text` (UTF-8,
-// tags removed), kRecognitionFailed after showing why, or the running status.
-// `stop` aborts the request.
-int32_t PollRecognitionTask(std::string& text, uint64_t taskId, HWND owner, const StopToken* stop = nullptr);
+// tags removed), kRecognitionFailed after reporting why to `report`, or the
+// running status. `stop` aborts the request.
+int32_t PollRecognitionTask(std::string& text, uint64_t taskId, const SpeechService& service, JobReport* report,
+                            const StopToken* stop = nullptr);
 
 // The folder and key that name this job's temporary files ("<folder><key>").
 std::wstring RecognitionTempStem(const Voice2TextJob& job);

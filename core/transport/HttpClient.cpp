@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/base/BenchMemory.h"
 #include "core/base/DebugTrace.h"
@@ -17,7 +18,6 @@
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
 #include "core/base/portable/Checksums.h"
-#include "core/client/ClientState.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 // --- Transport set-up ---
@@ -82,10 +82,12 @@ constexpr char kAllowedProtocols[] = "http,https";
 using WriteFunction = size_t (*)(char*, size_t, size_t, void*);
 
 // Options every transfer shares: HTTP and HTTPS only, no signals (transfers
-// run on worker threads), the time-outs, the trusted certificates, where the
-// body goes and the caller's stop token. False when the protocols cannot be
-// limited, or the stop is already asked: the transfer must not run then.
-bool SetCommonOptions(CURL* handle, WriteFunction write, void* sink, const StopToken* stop) {
+// run on worker threads), the time-outs, the trusted authority (`caPem`;
+// empty: the system's store), where the body goes and the caller's stop
+// token. False when the protocols cannot be limited, or the stop is already
+// asked: the transfer must not run then.
+bool SetCommonOptions(CURL* handle, const std::string& caPem, WriteFunction write, void* sink,
+                      const StopToken* stop) {
   if (stop != nullptr && stop->StopRequested()) return false;
   if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) != CURLE_OK ||
       curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) != CURLE_OK) {
@@ -97,7 +99,6 @@ bool SetCommonOptions(CURL* handle, WriteFunction write, void* sink, const StopT
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectTimeoutMs);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedBytesPerSecond);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.lowSpeedSeconds);
-  const std::string& caPem = GetClientState().endpoints().caCertPem;
   if (!caPem.empty()) {
     curl_blob blob{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
     curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
@@ -203,7 +204,8 @@ std::string UploadFileName(const std::wstring& path) {
 
 }  // namespace
 
-HttpClient::HttpClient(std::string baseUrl) : m_baseUrl(std::move(baseUrl)) {}
+HttpClient::HttpClient(std::string baseUrl, std::string trustedCaPem)
+    : m_baseUrl(std::move(baseUrl)), m_trustedCaPem(std::move(trustedCaPem)) {}
 
 std::string HttpClient::ResolveUrl(const std::string& pathOrUrl) const {
   const bool whole = pathOrUrl.find("https://") != std::string::npos || pathOrUrl.find("http://") != std::string::npos;
@@ -246,7 +248,7 @@ bool HttpClient::Transfer(const std::string& pathOrUrl, const std::string* form,
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form->size()));
     curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, form->c_str());
   }
-  if (!SetCommonOptions(handle.get(), write, sink, stop)) return false;
+  if (!SetCommonOptions(handle.get(), m_trustedCaPem, write, sink, stop)) return false;
   return Perform(handle.get(), url);
 }
 
@@ -267,8 +269,8 @@ bool HttpClient::DownloadFile(const std::string& pathOrUrl, const std::wstring& 
   return ok;
 }
 
-bool HttpUploadFile(const std::string& url, const std::wstring& path, HttpResponseBuffer& reply,
-                    const StopToken* stop) {
+bool HttpClient::UploadFile(const std::string& url, const std::wstring& path, HttpResponseBuffer& reply,
+                            const StopToken* stop) const {
   CurlHandle handle = NewHandle();
   if (!handle) return false;
   const OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -304,7 +306,7 @@ bool HttpUploadFile(const std::string& url, const std::wstring& path, HttpRespon
   curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle.get(), CURLOPT_MIMEPOST, form.get());
-  if (!SetCommonOptions(handle.get(), HttpWriteCallback, &sink, stop)) return false;
+  if (!SetCommonOptions(handle.get(), m_trustedCaPem, HttpWriteCallback, &sink, stop)) return false;
   if (!Perform(handle.get(), url)) {
     if (sink.overLimit) TraceOverLimit(url, sink.limit);
     return false;

@@ -1,7 +1,7 @@
 #pragma once
-// The HTTP transport over libcurl: GET and form POST with the reply held in
-// memory, a signed multipart upload, and a download to a file with an optional
-// CRC-32 check; and the client object the client state owns. Every reply has a
+// The HTTP transport over libcurl: the client (HttpClient) of one service,
+// with GET and form POST holding the reply in memory, a signed multipart
+// upload, and a download to a file with an optional CRC-32 check. Every reply has a
 // byte limit (core/transport/portable/TransferLimits.h) checked as its bytes
 // arrive; past it the transfer fails as a dropped connection does. Files are
 // named by wide paths and read and written by the transport itself, so any
@@ -11,9 +11,9 @@
 // token: the one way to abort a request. Only HTTP and HTTPS are spoken, for a
 // URL and for any redirect: a URL of another protocol (a server-given
 // "file://" or "ftp://" address) fails without being opened. Only HTTP status
-// 200 counts as success. HTTPS trusts the authority of the program's endpoints
-// (GetClientState().endpoints().caCertPem), or the system's store when that is
-// empty; verification is always on.
+// 200 counts as success. HTTPS trusts the authority the client was made with
+// (the endpoints' caCertPem), or the system's store when that is empty;
+// verification is always on.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,16 +66,17 @@ struct HttpReplySink {
 // would pass the sink's limit or the buffer cannot grow.
 size_t HttpWriteCallback(char* bytes, size_t size, size_t count, void* sink);
 
-// The transport object of the client state. Paths that contain "https://" or
-// "http://" are used as whole URLs; any other path is appended to the base URL
-// (no separator added). Replies are handed out only on success; on failure the
-// out parameter keeps what it held.
+// One service's transport: its base URL and the authority its HTTPS trusts,
+// both given when it is made. Paths that contain "https://" or "http://" are
+// used as whole URLs; any other path is appended to the base URL (no separator
+// added). Replies are handed out only on success; on failure the out parameter
+// keeps what it held.
 class HttpClient {
  public:
-  explicit HttpClient(std::string baseUrl = std::string());
+  // `trustedCaPem`: the PEM of the authority HTTPS trusts (the endpoints'
+  // caCertPem); empty trusts the system's store.
+  HttpClient(std::string baseUrl, std::string trustedCaPem);
 
-  // Set once at start-up; read-only while transfers run.
-  void SetBaseUrl(const std::string& baseUrl) { m_baseUrl = baseUrl; }
   const std::string& baseUrl() const { return m_baseUrl; }
 
   // A reply longer than `limit` bytes fails the call.
@@ -92,6 +93,13 @@ class HttpClient {
   bool DownloadFile(const std::string& pathOrUrl, const std::wstring& path, uint32_t expectedCrc, size_t limit,
                     const StopToken* stop = nullptr) const;
 
+  // Uploads a file as the multipart form "file", "timestamp" (local time in
+  // ms), "sign" (the signature of the timestamp text) and "submit" = "Submit"
+  // to a whole URL. The transport reads the file at `path` itself; the form
+  // names it by its file name in the ANSI code page. The reply is a JSON reply.
+  bool UploadFile(const std::string& url, const std::wstring& path, HttpResponseBuffer& reply,
+                  const StopToken* stop = nullptr) const;
+
   // The whole URL a path resolves to, or empty when it is too long for a request.
   std::string ResolveUrl(const std::string& pathOrUrl) const;
 
@@ -104,12 +112,6 @@ class HttpClient {
   bool Receive(const std::string& pathOrUrl, const std::string* form, HttpResponseBuffer& reply,
                const StopToken* stop, size_t limit) const;
 
-  std::string m_baseUrl;  // the client-management service, ends with "/"
+  std::string m_baseUrl;       // empty when every path is a whole URL
+  std::string m_trustedCaPem;  // empty: the system's store
 };
-
-// Uploads a file as the multipart form "file", "timestamp" (local time in ms),
-// "sign" (the signature of the timestamp text) and "submit" = "Submit" to a
-// whole URL. The transport reads the file at `path` itself; the form names it
-// by its file name in the ANSI code page. The reply is a JSON reply.
-bool HttpUploadFile(const std::string& url, const std::wstring& path, HttpResponseBuffer& reply,
-                    const StopToken* stop = nullptr);

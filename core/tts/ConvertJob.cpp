@@ -10,13 +10,11 @@
 #include "core/base/FileBytes.h"
 #include "core/base/LocalClock.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/Base64.h"
 #include "core/base/portable/Checksums.h"
 #include "core/base/portable/JsonReply.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
-#include "core/client/ClientState.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 // Index:
@@ -24,11 +22,6 @@
 //   --- ffmpeg passes --- argument texts of the gain, resampling and mixing passes
 //   --- Operations ---
 
-const wchar_t* const kMessageInternalError = L"程序内部错误，请重试！";
-const wchar_t* const kMessageConvertFailed = L"转换失败，请联系客服或重试！";
-const wchar_t* const kMessageSaveFailed = L"错误：%d 文件保存失败，请重试！";
-const wchar_t* const kMessageSaveFailedPlain = L"文件保存失败，请重试！";
-const wchar_t* const kMessageTaskFailed = L"转换失败请重试！";
 const wchar_t* const kMessageTextTooLong = L"文本内容过长，请删减后重试！";
 
 namespace {
@@ -128,20 +121,14 @@ bool ConvertJob::RunPass(const std::wstring& arguments, int64_t mediaMicros, con
 
 // --- Operations ---
 
-void ConvertJob::ShowMessage(const std::wstring& message) const {
-  if (messageSink) {
-    messageSink(message);
-  } else {
-    ShowUserMessage(messageOwner, message);
-  }
-}
+void ConvertJob::ShowMessage(const std::wstring& message) const { ReportMessage(m_report, message); }
 
 bool ConvertJob::PostForReply(const char* path, const std::string& form, Json::Value& root) const {
   HttpResponseBuffer body;
   // The synthesis reply carries the audio itself; every other one is a short JSON answer.
   const size_t limit = std::strcmp(path, kSynthesisPath) == 0 ? kSpeechReplyLimit : kJsonReplyLimit;
   const bool transferred =
-      m_transport.Post(GetClientState().endpoints().speechBaseUrl + path, form, body, m_stop, limit);
+      speechService.http.Post(speechService.UrlOf(path), form, body, m_stop, limit);
   switch (ReadSpeechReply(transferred, body.view(), root)) {
     case SpeechReplyState::Ok:
       return true;
@@ -295,7 +282,7 @@ bool ConvertJob::PollSynthesisTask() {
   DebugTrace(L"task result %ls", downloadPath.c_str());
   std::string url;
   if (!ReadReplyText(root, "data", url) ||
-      !m_transport.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
+      !speechService.http.DownloadFile(url, downloadPath, 0, kAudioDownloadLimit, m_stop)) {
     ShowMessage(kMessageTaskFailed);
     return true;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // ConvertJob, the one text-to-speech job: the record the page fills and the
-// requests, passes and deliveries that run it. Owns its transport; borrows
-// the caller's stop token.
+// requests, passes and deliveries that run it. Owns the speech service its
+// page hands it; borrows the caller's stop token and report.
 
 #include <windows.h>
 
@@ -11,7 +11,9 @@
 
 #include <json/json.h>
 
-#include "core/transport/HttpClient.h"
+#include "core/base/JobMessages.h"
+#include "core/base/JobReport.h"
+#include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 
 class SharedChildProcess;
@@ -21,19 +23,14 @@ class SharedChildProcess;
 // of the long-text task. Allocated when the main window is created, filled by
 // the text-to-speech page, and run by its conversion threads (one at a time).
 //
-// Failures are shown at once through ShowUserMessage, owned by
-// `messageOwner`, with the texts below; the operations then report false (or,
-// for the poll, that polling is over).
+// Failures are reported at once to the job's report with the texts of
+// core/base/JobMessages.h (and the one below); the operations then report
+// false (or, for the poll, that polling is over).
 
-// Messages the job shows.
-extern const wchar_t* const kMessageInternalError;    // "程序内部错误，请重试！"
-extern const wchar_t* const kMessageConvertFailed;    // "转换失败，请联系客服或重试！"
-extern const wchar_t* const kMessageSaveFailed;       // "错误：%d 文件保存失败，请重试！" (system error code)
-extern const wchar_t* const kMessageSaveFailedPlain;  // "文件保存失败，请重试！" (no system code to show)
-extern const wchar_t* const kMessageTaskFailed;       // "转换失败请重试！"
-extern const wchar_t* const kMessageTextTooLong;      // the SSML does not fit a request
+// Reported when the SSML does not fit a request.
+extern const wchar_t* const kMessageTextTooLong;
 
-// Speech-service paths, under the speech address of the program's endpoints.
+// Speech-service paths, under the address of the job's speech service.
 inline constexpr char kSynthesisPath[] = "/colud/tts/text2voice.php";
 inline constexpr char kSynthesisTaskPath[] = "/colud/tts/text2voiceTask.php";
 
@@ -56,18 +53,17 @@ struct ConvertJob {
   int32_t bgmLeadSeconds = 0;   // 0..10, silence before the text (in the SSML)
   std::wstring codec;           // "mp3", "wav" or "pcm": the request's format and the file extension
   std::wstring tempFolder;      // the user's temporary folder, ending with "\"
+  SpeechService speechService;  // where the requests go and what their HTTPS trusts
   std::wstring taskId;          // current long-text task; empty = none
   bool taskDone = false;        // a long-text task's audio was delivered into outputFolder
   bool resultValid = false;     // a single request succeeded; cleared on any change of text or settings
-  HWND messageOwner = nullptr;  // owner of the message boxes: the main window
-  // When set, the job's messages go here instead of a message box: a worker
-  // thread hands them to the UI thread, which shows them.
-  std::function<void(const std::wstring& text)> messageSink;
-
   // The running worker's stop token: once it is set, requests abort (and
   // fail) and a running ffmpeg pass is ended and fails too. Borrowed; null
   // (the default) never stops.
   void SetStopToken(const StopToken* stop) { m_stop = stop; }
+  // Where the running worker's failures are reported, beside its stop token.
+  // Borrowed; null (the default) only traces them.
+  void SetReport(JobReport* report) { m_report = report; }
   // The record the job's ffmpeg passes publish their child in, and whose
   // child a pass ends first: a worker slot's own, so a job running beside
   // another never ends that one's child. Borrowed; null (the default) is the
@@ -100,19 +96,19 @@ struct ConvertJob {
   // POSTs a form to a speech-service path; true for a readable reply with
   // "code" 200, else false after the message that fits.
   bool PostForReply(const char* path, const std::string& form, Json::Value& root) const;
-  void ShowMessage(const std::wstring& message) const;
+  void ShowMessage(const std::wstring& message) const;  // to the report
   void ShowSaveFailed(DWORD error) const;
   SharedChildProcess& ChildRecord() const;
   // One ffmpeg pass over media lasting `mediaMicros` through the job's child
   // record, ended by `stop`; true on exit code 0.
   bool RunPass(const std::wstring& arguments, int64_t mediaMicros, const StopToken* stop) const;
 
-  HttpClient m_transport;  // speech-service URLs are always whole, so no base URL
   // The last synthesis reply and its decoded audio, a few hundred kilobytes
   // whose freeing is slow enough to be felt: kept until ReleaseReplyBuffers,
   // which a worker calls once it has announced its result.
   Json::Value m_reply;
   std::string m_replyAudio;
   const StopToken* m_stop = nullptr;  // borrowed; see SetStopToken
+  JobReport* m_report = nullptr;      // borrowed; see SetReport
   SharedChildProcess* m_childRecord = nullptr;  // borrowed; see SetChildRecord
 };

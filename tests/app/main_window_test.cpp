@@ -6,7 +6,7 @@
 // skin that cannot be built, and a second start's wake-up. Its pages' and
 // its user panel's cases are in pages/.
 #include "app/MainWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
@@ -40,7 +40,7 @@ struct RowGate {
   RowGate() : open(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~RowGate() { CloseHandle(open); }
   RecognitionWork Work() {
-    return [this](Voice2TextJob& job, const RecognitionSettings&, HWND) {
+    return [this](Voice2TextJob& job, const RecognitionSettings&) {
       while (!job.StopRequested() && WaitForSingleObject(open, 20) == WAIT_TIMEOUT) {
       }
       return kV2tDone;
@@ -54,7 +54,7 @@ TEST_F(MainWndTest, OpensFromTheSkinWithItsControlsAndPagesAtTheirDefaults) {
   GetClassNameW(window->GetHandle(), className, 64);
   EXPECT_STREQ(className, L"_QuilloraMainWnd_");
   EXPECT_EQ(GetWindowLongPtrW(window->GetHandle(), GWL_STYLE) & WS_CAPTION, 0);
-  EXPECT_EQ(state.mainWindow.load(), window->GetHandle());
+  EXPECT_EQ(PublishedMainWindow(), window->GetHandle());
 
   for (const wchar_t* name : {L"tabMain", L"tabConvert", L"btnShowVoice2Text", L"btnShowText2Voice", L"versionNumber",
                               L"sliderVolume", L"sliderSpeed", L"sliderBgmVolume", L"textCount", L"btnReturn",
@@ -304,7 +304,7 @@ TEST(MainWndStart, ASkinThatCannotBeBuiltIsReportedAndNoWindowIsLeft) {
     EXPECT_EQ(g_skinFailures, 1) << c.what << ": nothing was said";
     EXPECT_EQ(GetMainWindow(), nullptr) << c.what;
     EXPECT_EQ(FindWindowW(L"_QuilloraMainWnd_", nullptr), nullptr) << c.what;
-    EXPECT_EQ(state.mainWindow.load(), nullptr) << c.what;
+    EXPECT_EQ(PublishedMainWindow(), nullptr) << c.what;
   }
   WindowImplBase::SetSkinLoadFailureHandler(previous);
   CWindowManagerUI::SetResourcePath(apptest::SourceSkinFolder().c_str());

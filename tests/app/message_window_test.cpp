@@ -2,7 +2,8 @@
 // The message window under Wine, built from the real skin files: the notice,
 // the quit question and the convert-ok window, driven by their skin names.
 #include "app/MessageWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
+#include "core/tts/ConvertJob.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/MessageWindow.h"
 #include "tests/support/RunningProgram.h"

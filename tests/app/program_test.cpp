@@ -2,7 +2,7 @@
 // The real programs under Wine: Quillora.exe's single instance and main
 // window, and the crash handler of its test variant with Crashvane.exe.
 #include "app/ProductInfo.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "tests/support/ControlQueryClient.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/Screenshot.h"

@@ -17,7 +17,6 @@
 #include "core/base/portable/Checksums.h"
 #include "core/media/ProcessRunner.h"
 #include "core/transport/HttpClient.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "core/transport/portable/SpeechRequest.h"
 #include "core/tts/ConvertJob.h"
 #include "core/tts/portable/SsmlBuilder.h"
@@ -118,9 +117,7 @@ int main() {
     return 1;
   }
   InstantServer server("{\"code\":200,\"msg\":\"ok\",\"RequestId\":\"bench\",\"data\":\"" + Base64Encode(audio) + "\"}");
-  ScopedProgramEndpoints endpoints;
-  endpoints.Change([&server](ServiceConfig& config) { config.speechBaseUrl = server.url(); });
-  const HttpClient transport;
+  const HttpClient transport(std::string(), std::string());
 
   const int runs = 20;
   double ssmlMs = 0, formMs = 0, postMs = 0, readMs = 0, writeMs = 0;
@@ -176,6 +173,7 @@ int main() {
 
   // For scale: the ffmpeg pass alone, and one whole single request through the job.
   ConvertJob job;
+  job.speechService.baseUrl = server.url();
   job.tempFolder = TempFolder();
   job.codec = L"mp3";
   job.emotion = L"neutral";

@@ -18,11 +18,11 @@
 
 #include "app/MainWnd.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "core/transport/HttpClient.h"
-#include "tests/support/ProgramEndpoints.h"
+#include "core/transport/portable/ServiceConfig.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/controls/BuiltInControls.h"
@@ -88,7 +88,7 @@ void CALLBACK CloseResult(HWND, UINT, UINT_PTR, DWORD) {
 std::string StandinSpeechUrl() {
   char control[256] = {};
   if (GetEnvironmentVariableA("QUILLORA_STANDIN", control, sizeof(control)) == 0) return std::string();
-  HttpClient client;
+  const HttpClient client(std::string(), std::string());
   HttpResponseBuffer reply;
   if (!client.Post(std::string(control) + "/instances", "", reply)) return std::string();
   Json::Value root;
@@ -116,14 +116,16 @@ int main() {
     std::printf("no stand-in services (QUILLORA_STANDIN)\n");
     return 1;
   }
-  ScopedProgramEndpoints endpoints;
-  endpoints.Change([&speechUrl](ServiceConfig& config) { config.speechBaseUrl = speechUrl; });
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"tts_page_bench\\";
   CreateDirectoryW(folder.c_str(), nullptr);
   ClientState state(folder);
+  // The page hands its job the speech service of this state.
+  ServiceConfig endpoints = state.endpoints();
+  endpoints.speechBaseUrl = speechUrl;
+  state.UseEndpoints(endpoints);
   state.driveUrlW2V = folder.substr(0, folder.size() - 1);
   // As the program's start does: windows register their classes for it.
   Trellis::CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));

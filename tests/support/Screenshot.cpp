@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/ScopedHandle.h"
+#include "ui/base/WindowScopes.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

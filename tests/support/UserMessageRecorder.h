@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 
 class UserMessageRecorder {
  public:

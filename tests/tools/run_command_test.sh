@@ -10,13 +10,16 @@
 #   - the run's own prefix has the stand-in browser engine registered for the
 #     system web-browser class;
 #   - no process it started is left (every descendant carries a mark in its
-#     environment, looked for in /proc afterwards).
+#     environment, looked for in /proc afterwards);
+#   - it wrote none of the build's programs and CTest listing scripts: the
+#     test run around it is running and listing them.
 # Skipped (exit 77) when the fixed stand-in ports are already taken: another
 # run of the program holds them, and a second one cannot run beside it.
-# Usage: run_command_test.sh SOURCE_DIR BUILD_ROOT
+# Usage: run_command_test.sh SOURCE_DIR BUILD_ROOT BUILD_DIR (the build folder whose programs it runs)
 set -uo pipefail
 SOURCE_DIR=$1
 BUILD_ROOT=$2
+BUILD_DIR=$3
 RUN_DIR="$BUILD_ROOT/run-command-test"
 OUTPUT="$BUILD_ROOT/run-command-test.out"
 MARK="run-command-test-$$-$RANDOM"
@@ -33,11 +36,19 @@ fi
 
 # Without a display, in a session of its own; the marked environment goes to
 # every process the run starts.
+BEFORE_RUN=$(mktemp)
+trap 'rm -f "$BEFORE_RUN"' EXIT
 env -u DISPLAY QUILLORA_RUN_TEST_MARK="$MARK" BUILD_ROOT="$BUILD_ROOT" QUILLORA_RUN_DIR="$RUN_DIR" JOBS=2 \
   "$SOURCE_DIR/tools/run.sh" --once >"$OUTPUT" 2>&1
 status=$?
 cat "$OUTPUT"
 [ "$status" = 0 ] || problem "run.sh --once ended with status $status"
+
+# The build and its configuration were already there: nothing of what the
+# test run uses was written again.
+rewritten=$(find "$BUILD_DIR" -newer "$BEFORE_RUN" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*_include.cmake' \) \
+  | sed "s#^$BUILD_DIR/##" | head -5 | paste -sd' ')
+[ -z "$rewritten" ] || problem "the run wrote files of the build the test run is using: $rewritten"
 
 # The screenshot it names.
 shot=$(sed -n 's/^run\.sh: screenshot of the main window: //p' "$OUTPUT" | tail -1)

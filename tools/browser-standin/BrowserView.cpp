@@ -4,6 +4,7 @@
 // handler for its context menu).
 
 #include "tools/browser-standin/Browser.h"
+#include "ui/base/WindowScopes.h"
 
 namespace browserstandin {
 namespace {

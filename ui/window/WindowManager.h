@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "core/base/ScopedHandle.h"
+#include "ui/base/WindowScopes.h"
 #include "ui/base/portable/UIGeometry.h"
 #include "ui/base/portable/UIPtrArray.h"
 #include "ui/base/portable/UIString.h"

@@ -6,6 +6,7 @@
 // windows by their skin names and reads the account record file, the
 // stand-ins' request log and the program's message boxes.
 #include "core/base/ScopedHandle.h"
+#include "ui/base/WindowScopes.h"
 #include "core/client/portable/AccountRecord.h"
 #include "core/client/UsageReport.h"
 #include "tests/support/ScratchFolder.h"

@@ -6,10 +6,10 @@
 // the window ends. And the main window's user panel following the record.
 #include "app/MainWnd.h"
 #include "app/login/LoginWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
-#include "tests/support/ProgramEndpoints.h"
+#include "core/transport/portable/ServiceConfig.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
 #include "tests/support/UserMessageRecorder.h"
@@ -69,12 +69,11 @@ class LoginWindowTest : public ::testing::Test {
     // A skin that cannot be loaded fails the window's creation instead of
     // ending the process behind a message box nobody answers.
     m_savedSkinHandler = WindowImplBase::SetSkinLoadFailureHandler([](WindowImplBase*) {});
-    const ServiceConfig config = m_programEndpoints.Change([this](ServiceConfig& endpoints) {
-      endpoints.loginBaseUrl = m_instance.urls().login;
-      endpoints.managementBaseUrl = m_instance.urls().managementHttps;
-      endpoints.caCertPem = m_instance.caPem();
-      endpoints.rsaPublicKeyPem = m_instance.rsaPublicPem();
-    });
+    ServiceConfig config = m_state.endpoints();
+    config.loginBaseUrl = m_instance.urls().login;
+    config.managementBaseUrl = m_instance.urls().managementHttps;
+    config.caCertPem = m_instance.caPem();
+    config.rsaPublicKeyPem = m_instance.rsaPublicPem();
     ScratchFolder::WriteFileBytes(m_folder / L"ca.pem", m_instance.caPem());
     SetEnvironmentVariableW(L"QUILLORA_BROWSER_CA", (m_folder / L"ca.pem").c_str());
     SetEnvironmentVariableW(L"QUILLORA_BROWSER_LOG", (m_folder / L"browser.log").c_str());
@@ -130,7 +129,6 @@ class LoginWindowTest : public ::testing::Test {
   standin::Instance m_instance;
   ScratchFolder m_folder{L"login_window"};
   ClientState m_state{m_folder.path()};
-  ScopedProgramEndpoints m_programEndpoints;
   WindowImplBase::SkinLoadFailureHandler m_savedSkinHandler = nullptr;
   std::unique_ptr<WindowDriver> m_driver;
 };

@@ -9,12 +9,12 @@
 // the program's end-to-end test).
 #include "app/MainWnd.h"
 #include "app/stt/Voice2TextListItemUI.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
-#include "core/base/UserMessage.h"
+#include "app/UserMessage.h"
 #include "core/client/ClientState.h"
 #include "core/client/UsageReport.h"
-#include "core/stt/Voice2TextMessages.h"
+#include "core/base/JobMessages.h"
 #include "core/transport/HttpClient.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/AppWindowTesting.h"
@@ -58,7 +58,7 @@ struct Gate {
   std::atomic<int> returned{0};
 
   RecognitionWork Work(int32_t result = kV2tDone, const wchar_t* message = nullptr) {
-    return [this, result, message](Voice2TextJob& job, const RecognitionSettings& settings, HWND) {
+    return [this, result, message](Voice2TextJob& job, const RecognitionSettings& settings) {
       const int now = ++active;
       ++started;
       for (int seen = maxActive; now > seen && !maxActive.compare_exchange_weak(seen, now);) {
@@ -69,7 +69,7 @@ struct Gate {
       --active;
       job.outputPath = job.folder + job.fileName + L"." + settings.format;
       if (result == kV2tDone) testfiles::WriteFileBytes(job.outputPath, "text");
-      if (message != nullptr) ShowUserMessage(nullptr, message);
+      if (message != nullptr) job.report->Message(message);
       ++returned;
       return result;
     };
@@ -310,7 +310,7 @@ TEST_F(SpeechToTextPageTest, RemovingRowsRenumbersAndKeepsConvertingOnes) {
 TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRestartWithStartAll) {
   Gate gate;
   SetEvent(gate.open);
-  page().SetRecognitionWork(gate.Work(kV2tFailed, kV2tMessageTaskFailed));
+  page().SetRecognitionWork(gate.Work(kV2tFailed, kMessageTaskFailed));
   Drop(Files({L"a.mp3", L"b.mp3"}));
   ASSERT_TRUE(driver->Click(L"btnVoice2Text"));
   ASSERT_TRUE(PumpUntil([&] { return gate.returned == 2 && page().RunningCount() == 0; }));
@@ -318,7 +318,7 @@ TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRes
 
   const auto notices = apptest::OtherWindowsWith(L"titleTips", window->GetHandle());
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(std::wstring(notices[0]->FindControlByName(L"titleTips")->GetText().GetText()), kV2tMessageTaskFailed);
+  EXPECT_EQ(std::wstring(notices[0]->FindControlByName(L"titleTips")->GetText().GetText()), kMessageTaskFailed);
   EXPECT_EQ(GetWindowThreadProcessId(notices[0]->GetPaintWindow(), nullptr), GetCurrentThreadId());
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(page().Rows()[i]->status, kV2tFailed);
@@ -376,7 +376,7 @@ TEST_F(SpeechToTextPageTest, ResultsOpenThroughTheShellWithTheirPathsWhole) {
 // from the path box gets its separator, so the transcript lands inside it.
 TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
   std::vector<RecognitionSettings> seen;
-  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
     return kV2tDone;
   });
@@ -417,7 +417,7 @@ TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
 TEST_F(SpeechToTextPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   UserMessageRecorder shown;
   std::vector<RecognitionSettings> seen;
-  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
     return kV2tDone;
   });
@@ -509,7 +509,7 @@ TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
 // row started writes into it. Cancelling keeps what was there.
 TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
   std::vector<RecognitionSettings> seen;
-  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings, HWND) {
+  page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
     return kV2tDone;
   });
@@ -542,10 +542,10 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
   ASSERT_TRUE(instance.Script(path, R"({"delay_ms":60000,"times":-1})"));
   const std::string url = instance.urls().speechHttp + path;
   std::atomic<int> started{0}, returned{0};
-  page().SetRecognitionWork([&](Voice2TextJob& job, const RecognitionSettings&, HWND) {
+  page().SetRecognitionWork([&](Voice2TextJob& job, const RecognitionSettings&) {
     ++started;
     HttpResponseBuffer reply;
-    const bool ok = HttpClient().Post(url, "taskId=1", reply, job.stop);
+    const bool ok = HttpClient(std::string(), std::string()).Post(url, "taskId=1", reply, job.stop);
     ++returned;
     return ok ? kV2tDone : kV2tFailed;
   });

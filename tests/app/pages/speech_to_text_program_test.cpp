@@ -9,15 +9,15 @@
 #include "core/base/TextConversion.h"
 #include "core/media/ProcessRunner.h"
 #include "core/stt/portable/SegmentLog.h"
-#include "core/transport/HttpClient.h"
+#include "core/transport/SpeechService.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "app/ProductInfo.h"
 #include "tests/support/ProgramDriver.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
 #include "tests/support/StandinSpeech.h"
+#include "tests/support/StandinSpeechService.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +49,7 @@ class SpeechToTextProgramTest : public ::testing::Test {
   void SetUp() override {
     STANDIN_OR_SKIP(m_instance);
     ASSERT_TRUE(InitializeHttpTransport());
-    m_endpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = m_instance.urls().speechHttps;
-      config.caCertPem = m_instance.caPem();
-    });
+    m_service = StandinSpeechService(m_instance);
   }
 
   // Speech of a Chinese text in the stand-in's own voice, as MP3 under `name`;
@@ -60,7 +57,7 @@ class SpeechToTextProgramTest : public ::testing::Test {
   // file (tags, say).
   Source Speech(const std::wstring& name, const std::string& utf8Text, const std::wstring& options = L"") {
     const std::wstring mp3 = m_scratch / (name + L".synth.mp3");
-    standin::SynthesiseSpeech(GetClientState().endpoints().speechBaseUrl, utf8Text, mp3);
+    standin::SynthesiseSpeech(m_service, utf8Text, mp3);
     const std::wstring path = m_scratch / name;
     std::string output;
     uint32_t exitCode = 1;
@@ -139,8 +136,8 @@ class SpeechToTextProgramTest : public ::testing::Test {
     return most;
   }
 
-  ScopedProgramEndpoints m_endpoints;
   standin::Instance m_instance;
+  SpeechService m_service;  // the stand-in's, for the test's own speech
   ScratchFolder m_scratch{L"stt_program"};
   ProgramDriver m_program;
   HWND m_window = nullptr;

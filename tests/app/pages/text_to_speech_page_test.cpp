@@ -8,12 +8,11 @@
 // in front, the pause menu's items, the text import, the sliders and their
 // resets, and the editor's 5000-character limit.
 #include "app/MainWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "tests/app/MainWindowFixture.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/RunningProgram.h"
@@ -88,9 +87,10 @@ class TtsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     STANDIN_OR_SKIP(instance);
-    // The page's job reads the program's endpoints; the catalogue fetches the test's state's.
-    state.UseEndpoints(
-        m_endpoints.Change([this](ServiceConfig& config) { config.speechBaseUrl = instance.urls().speechHttp; }));
+    // The page hands its job the speech service of the test's state, whose catalogue it fetches too.
+    ServiceConfig endpoints = state.endpoints();
+    endpoints.speechBaseUrl = instance.urls().speechHttp;
+    state.UseEndpoints(endpoints);
     g_windows.clear();
     CWindowManagerUI::SetResourcePath(apptest::SourceSkinFolder().c_str());
     // The page opens with the catalogue's first voice, one the stand-in speaks.
@@ -188,7 +188,6 @@ class TtsPageTest : public ::testing::Test {
 
  private:
   UserMessageRecorder m_messages;
-  ScopedProgramEndpoints m_endpoints;
   UINT_PTR m_timer = 0;
 };
 
@@ -325,7 +324,7 @@ TEST_F(TtsPageTest, TheVoiceShownAfterTheCatalogueLoadsNeverLiesBeyondTheList) {
 // (whose eleventh voice becomes current) arrives with its message.
 TEST_F(TtsPageTest, ACatalogueLoadLandingWhileThePageOpensChangesItOnlyWithItsMessage) {
   ASSERT_TRUE(instance.Script("/colud/tts/voiceList.php", R"({"delay_ms":1500})"));
-  CatalogFetch fetch{&state, &GetVoiceCatalog()};
+  CatalogFetch fetch{&state, &GetVoiceCatalog(), nullptr, AnnounceCatalogPart};
   HANDLE thread = CreateThread(nullptr, 0, FetchVoiceListThread, &fetch, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   driver->PumpFor(500);  // the request waits at the service

@@ -13,7 +13,7 @@
 #include "core/media/ProcessRunner.h"
 #include "core/tts/ConvertJob.h"
 #include "tests/support/ProgramDriver.h"
-#include "tests/support/ProgramEndpoints.h"
+#include "tests/support/StandinSpeechService.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
@@ -259,9 +259,8 @@ std::wstring MakeMusic(const std::wstring& folder, int seconds = 3) {
 // voice settings of a logged request.
 double SpeechSeconds(const standin::Instance& instance, const std::wstring& ssml, const Json::Value& form,
                      const std::wstring& folder) {
-  ScopedProgramEndpoints endpoints;
-  endpoints.Change([&instance](ServiceConfig& config) { config.speechBaseUrl = instance.urls().speechHttp; });
   ConvertJob job;
+  job.speechService = StandinSpeechService(instance);
   job.text = ssml;
   job.codec = L"mp3";
   job.volume = std::stoi(form["volume"].asString());
@@ -270,7 +269,6 @@ double SpeechSeconds(const standin::Instance& instance, const std::wstring& ssml
   job.emotion = Utf8ToWide(form["emotion"].asString());
   job.tempFolder = folder + L"\\";
   job.resultName = L"reference.mp3";
-  job.messageSink = [](const std::wstring&) {};
   if (!job.SynthesizeSpeech()) return -1;
   return GetMediaDurationMicros(job.tempFolder + job.resultName) / 1e6;
 }

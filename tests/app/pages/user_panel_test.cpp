@@ -3,8 +3,8 @@
 // folder: a logout whose record cannot be written, what the user is told and
 // what the panel goes on showing. The panel following the record after a
 // login is tested with the login window (login/login_window_test.cpp).
+#include "app/AppMessages.h"
 #include "app/MainWnd.h"
-#include "core/base/AppMessages.h"
 #include "core/client/ClientState.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"

@@ -18,7 +18,7 @@
 TEST(SpeechToTextWorkers, AnExceptionFailsTheRowAndFreesItsPlace) {
   RecognitionRunner runner;
   std::atomic<int> calls{0};
-  runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&, HWND) -> int32_t {
+  runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&) -> int32_t {
     if (++calls <= RecognitionRunner::kMaxWorking) throw std::bad_alloc();
     return kV2tDone;
   });
@@ -43,7 +43,7 @@ TEST(SpeechToTextWorkers, AWorkerThatOutlivesTheWaitIsLetGoAndFinishesOnItsOwn) 
   std::atomic<bool> working{false};
   {
     RecognitionRunner runner;
-    runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&, HWND) {
+    runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&) {
       working = true;
       WaitForSingleObject(release, 20000);  // deaf to the token
       return kV2tDone;

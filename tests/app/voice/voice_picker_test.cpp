@@ -10,7 +10,7 @@
 #include "app/voice/VoiceTypeItem.h"
 #include "app/voice/VoiceSampleWnd.h"
 #include "app/voice/VoiceTypeWnd.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/UsageReport.h"
 #include "core/media/ProcessRunner.h"
@@ -108,7 +108,7 @@ class VoicePickerTest : public StandinClientTest {
     RunThread(FetchVoiceCategoriesThread, &fetch);
     RunThread(FetchVoiceListThread, &fetch);
     RunThread(FetchVoiceEmotionsThread, &fetch);
-    for (int part = 1; part <= 3; ++part) m_catalog.TakeDelivered(part);
+    for (CatalogPart part : kCatalogParts) m_catalog.TakeDelivered(part);
     ASSERT_EQ(m_catalog.categories.size(), 5u);
     ASSERT_EQ(m_catalog.voices.size(), 12u);
   }

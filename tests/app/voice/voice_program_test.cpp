@@ -5,7 +5,7 @@
 // opens a voice's detail window, and "use" there closes both windows and
 // hands the voice (with its example text) to the main window.
 #include "app/ProductInfo.h"
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "tests/support/ProgramDriver.h"
@@ -81,7 +81,7 @@ TEST(QuilloraVoicePicker, TheRealProgramPicksAVoiceThroughTheDetailWindow) {
   CatalogFetch fetch{&state, &catalog};
   FetchVoiceCategoriesThread(&fetch);
   FetchVoiceListThread(&fetch);
-  for (int part = 1; part <= 2; ++part) catalog.TakeDelivered(part);
+  for (CatalogPart part : {CatalogPart::kCategories, CatalogPart::kVoices}) catalog.TakeDelivered(part);
   ASSERT_EQ(catalog.voices.size(), 12u) << "the fixed stand-in did not answer";
   const VoiceInfo* ruoxi = nullptr;
   for (const VoiceInfo& voice : catalog.voices) {

@@ -4,7 +4,7 @@
 // the player at once and nothing follows it.
 #include "app/voice/VoiceSamplePlayback.h"
 
-#include "core/base/AppMessages.h"
+#include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
 #include "tests/core/client/StandinClientTest.h"
 #include "tests/support/NonAsciiNames.h"

@@ -1,10 +1,14 @@
 #include "core/catalog/VoiceCatalog.h"
 
-#include "core/base/AppMessages.h"
 #include "core/base/TextConversion.h"
 #include "tests/core/client/StandinClientTest.h"
 
+#include <atomic>
+
 namespace {
+
+// What the test's window gets for each delivered part, as the main window does.
+constexpr UINT WM_APP_CATALOG_LOADED = WM_USER + 110;
 
 class VoiceCatalogTest : public StandinClientTest {
  protected:
@@ -19,7 +23,8 @@ class VoiceCatalogTest : public StandinClientTest {
     for (const MessageWindow::Message& m : m_window.Pump()) {
       EXPECT_EQ(m.message, WM_APP_CATALOG_LOADED);
       EXPECT_EQ(m.lParam, 0);
-      EXPECT_TRUE(m_catalog.TakeDelivered(static_cast<int>(m.wParam))) << "announced but not delivered: " << m.wParam;
+      EXPECT_TRUE(m_catalog.TakeDelivered(static_cast<CatalogPart>(m.wParam)))
+          << "announced but not delivered: " << m.wParam;
       parts.push_back(m.wParam);
     }
     m_window.Clear();
@@ -27,14 +32,21 @@ class VoiceCatalogTest : public StandinClientTest {
   }
 
   VoiceCatalog m_catalog;
-  CatalogFetch m_fetch{nullptr, &m_catalog};
+  // The main window the fetches announce to, once there is one (the program's
+  // announcement, with the test's window standing in).
+  std::atomic<HWND> m_mainWindow{nullptr};
+  CatalogFetch m_fetch{nullptr, &m_catalog, nullptr, [this](CatalogPart part) {
+                         if (HWND window = m_mainWindow.load()) {
+                           PostMessageW(window, WM_APP_CATALOG_LOADED, static_cast<WPARAM>(part), 0);
+                         }
+                       }};
 };
 
 }  // namespace
 
 TEST_F(VoiceCatalogTest, FetchesTheListsAsServedAndAnnouncesEachInOrder) {
   m_fetch.state = m_state.get();
-  m_state->mainWindow = m_window.handle();
+  m_mainWindow = m_window.handle();
   FetchAll();
   EXPECT_EQ(PostedParts(), (std::vector<WPARAM>{1, 2, 3}));
 
@@ -71,7 +83,7 @@ TEST_F(VoiceCatalogTest, FetchesTheListsAsServedAndAnnouncesEachInOrder) {
 
 TEST_F(VoiceCatalogTest, AFailedFetchAnnouncesAnEmptyList) {
   m_fetch.state = m_state.get();
-  m_state->mainWindow = m_window.handle();
+  m_mainWindow = m_window.handle();
   FetchAll();
   m_window.Pump();
   m_window.Clear();
@@ -89,7 +101,7 @@ TEST_F(VoiceCatalogTest, MistypedMembersGiveEmptyValues) {
   m_fetch.state = m_state.get();
   m_instance.Script("/colud/tts/voiceEmotion.php", R"({"members":{"data":[{"name":7,"emotion":null},"x",{"name":"ok"}]}})");
   RunThread(FetchVoiceEmotionsThread, &m_fetch);
-  EXPECT_TRUE(m_catalog.TakeDelivered(3));  // as the main window does when it is created
+  EXPECT_TRUE(m_catalog.TakeDelivered(CatalogPart::kEmotions));  // as the main window does when it is created
   ASSERT_EQ(m_catalog.emotions.size(), 2u);
   EXPECT_EQ(m_catalog.emotions[0].name, L"");
   EXPECT_EQ(m_catalog.emotions[1].name, L"ok");
@@ -101,7 +113,7 @@ TEST_F(VoiceCatalogTest, MistypedMembersGiveEmptyValues) {
 // message that announces its list is handled, failed fetches included.
 TEST_F(VoiceCatalogTest, PublishedListsChangeOnlyWhenTheirMessageIsHandled) {
   m_fetch.state = m_state.get();
-  m_state->mainWindow = m_window.handle();
+  m_mainWindow = m_window.handle();
   const VoiceCategory oldCategory{7, L"旧分类", 1};
   VoiceInfo oldVoice;
   oldVoice.anchorName = L"旧主播";
@@ -137,7 +149,7 @@ TEST_F(VoiceCatalogTest, PublishedListsChangeOnlyWhenTheirMessageIsHandled) {
   EXPECT_EQ(m_catalog.categories.size(), 5u);
   EXPECT_EQ(m_catalog.voices.size(), 12u);
   EXPECT_EQ(m_catalog.emotions.size(), 5u);
-  EXPECT_FALSE(m_catalog.TakeDelivered(2)) << "a list is published once";
+  EXPECT_FALSE(m_catalog.TakeDelivered(CatalogPart::kVoices)) << "a list is published once";
   EXPECT_EQ(m_catalog.voices.size(), 12u);
 
   // A failed fetch announces an empty list, but only once its message is handled.

@@ -15,6 +15,9 @@
 
 namespace {
 
+// What the test's window gets from a request's `fetched`, as the voice windows get theirs.
+constexpr UINT kSampleFetchedMessage = WM_USER + 150;
+
 constexpr int kVoice = 100510000;
 const char kSamplePath[] = "/colud/tts/samples/100510000.mp3";
 
@@ -25,7 +28,9 @@ class VoiceSampleTest : public StandinClientTest {
     request.voiceType = kVoice;
     request.cacheFolder = m_folder.path();
     request.mp3Url = Utf8ToWide(m_instance.urls().speechHttps + kSamplePath);
-    request.notifyWindow = m_window.handle();
+    request.fetched = [window = m_window.handle()](UINT_PTR fetched, bool arrived) {
+      PostMessageW(window, kSampleFetchedMessage, fetched, arrived ? 1 : 0);
+    };
     request.number = number;
     return request;
   }

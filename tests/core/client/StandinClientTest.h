@@ -1,13 +1,14 @@
 #pragma once
 
 // A fixture whose client state talks to a fresh stand-in instance: its
-// endpoints point at it (the program's too, restored afterwards) and the state
-// lives in a scratch folder with fixed hardware strings and loaded settings.
+// endpoints point at it (and its transport trusts the instance's authority)
+// and the state lives in a scratch folder with fixed hardware strings and
+// loaded settings.
 #include "core/base/WorkerThread.h"
 #include "core/client/ClientState.h"
+#include "core/transport/portable/ServiceConfig.h"
 #include "tests/core/client/FixedHardwareStrings.h"
 #include "tests/support/MessageWindow.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
 
@@ -21,15 +22,12 @@ class StandinClientTest : public testing::Test {
  protected:
   void SetUp() override {
     STANDIN_OR_SKIP(m_instance);
-    // The test's own state and the program's (whose trusted authority every
-    // transfer reads) both point at the instance.
-    const ServiceConfig endpoints = m_programEndpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = m_instance.urls().speechHttps;
-      config.managementBaseUrl = m_instance.urls().managementHttps;
-      config.loginBaseUrl = m_instance.urls().login;
-      config.rsaPublicKeyPem = m_instance.rsaPublicPem();
-      config.caCertPem = m_instance.caPem();
-    });
+    ServiceConfig endpoints;
+    endpoints.speechBaseUrl = m_instance.urls().speechHttps;
+    endpoints.managementBaseUrl = m_instance.urls().managementHttps;
+    endpoints.loginBaseUrl = m_instance.urls().login;
+    endpoints.rsaPublicKeyPem = m_instance.rsaPublicPem();
+    endpoints.caCertPem = m_instance.caPem();
     m_state = std::make_unique<ClientState>(m_folder.path(), &m_hardware);
     m_state->UseEndpoints(endpoints);
     m_state->LoadSettings();
@@ -65,7 +63,6 @@ class StandinClientTest : public testing::Test {
     return found;
   }
 
-  ScopedProgramEndpoints m_programEndpoints;
   standin::Instance m_instance;
   ScratchFolder m_folder;
   FixedHardwareStrings m_hardware;

@@ -260,7 +260,7 @@ TEST_F(AudioPlayerTest, TheEndMessageComesOnceForAnEndByItselfOnly) {
     SCOPED_TRACE(c.name);
     MessageWindow window;
     AudioPlayer* player = CreateAudioPlayer();
-    player->SetEndMessage(window.handle(), kEnded, 42);
+    player->SetEndCallback([handle = window.handle()] { PostMessageW(handle, kEnded, 42, 0); });
     ASSERT_TRUE(player->OpenFile(Path(L"tone16k.wav").c_str(), kAudioFormatDetect));
     ASSERT_TRUE(player->Play());
     switch (c.ending) {

@@ -1,27 +1,27 @@
 #pragma once
 
 // What the speech-to-text job tests share: a scratch folder of their own, tones
-// made by the real ffmpeg.exe, the user messages the job shows, and a hidden
-// window that records the job's status posts.
+// made by the real ffmpeg.exe, and the reports that record what the jobs
+// report (their messages and progress).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/base/AppMessages.h"
+#include "core/base/JobReport.h"
 #include "core/base/TempFolder.h"
-#include "core/base/UserMessage.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
 #include "core/stt/Voice2TextJob.h"
-#include "tests/support/MessageWindow.h"
+#include "tests/support/RecordingJobReport.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/UserMessageRecorder.h"
 
 namespace v2ttest {
 
@@ -50,39 +50,59 @@ inline double DurationSeconds(const std::wstring& path) {
   return static_cast<double>(GetMediaDurationMicros(path)) / 1e6;
 }
 
-// --- User messages ---
+// --- What the jobs report ---
 
-using MessageRecorder = ::UserMessageRecorder;
+using MessageRecorder = ::RecordingJobReport;
 
-// --- Status posts ---
-
-// A hidden window on the test's thread that records every WM_APP_V2T_STATUS:
-// the job, lParam and the job's progress when it arrives.
-class StatusWindow : public MessageWindow {
+// The reports of the jobs a test runs, one per job as the page's workers
+// are: every job's messages in one list, in order, and each job's progress.
+class JobReports {
  public:
-  struct Post {
-    const Voice2TextJob* job;
-    LPARAM state;
-    int progress;
-  };
+  JobReports() = default;
+  JobReports(const JobReports&) = delete;
+  JobReports& operator=(const JobReports&) = delete;
 
-  // The progress values posted for one job, in order.
+  // Gives the job its report, kept while this lives (a job at an address
+  // that had one gets the same).
+  void Attach(Voice2TextJob& job) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_ptr<OneJob>& report = m_reports[&job];
+    if (!report) report = std::make_unique<OneJob>(*this);
+    job.report = report.get();
+  }
+  // Every job's messages so far, in order.
+  std::vector<std::wstring> messages() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+  }
+  // The progress values one job reported, in order.
   std::vector<int> ProgressOf(const Voice2TextJob& job) const {
-    std::vector<int> values;
-    for (const Post& post : m_posts) {
-      if (post.job == &job && post.state == kV2tConverting) values.push_back(post.progress);
-    }
-    return values;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_reports.find(&job);
+    return found != m_reports.end() ? found->second->progress : std::vector<int>();
   }
 
  private:
-  void OnArrival(const Message& arrived) override {
-    if (arrived.message != WM_APP_V2T_STATUS) return;
-    const auto* job = reinterpret_cast<const Voice2TextJob*>(arrived.wParam);
-    m_posts.push_back({job, arrived.lParam, job->progress.load()});
-  }
+  class OneJob final : public JobReport {
+   public:
+    explicit OneJob(JobReports& all) : m_all(all) {}
+    void Message(const std::wstring& text) override {
+      std::lock_guard<std::mutex> lock(m_all.m_mutex);
+      m_all.m_messages.push_back(text);
+    }
+    void Progress(int percent) override {
+      std::lock_guard<std::mutex> lock(m_all.m_mutex);
+      progress.push_back(percent);
+    }
+    std::vector<int> progress;  // under the log's lock
 
-  std::vector<Post> m_posts;
+   private:
+    JobReports& m_all;
+  };
+
+  mutable std::mutex m_mutex;
+  std::vector<std::wstring> m_messages;
+  std::map<const Voice2TextJob*, std::unique_ptr<OneJob>> m_reports;
 };
 
 }  // namespace v2ttest

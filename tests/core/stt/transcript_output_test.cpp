@@ -35,12 +35,12 @@ TEST(TranscriptOutput, TextFilesGrowWithCrLfLineEnds) {
   ScratchFolder scratch(L"transcript_text");
   const std::wstring path = scratch.path() + L"t.txt";
   MessageRecorder messages;
-  ASSERT_TRUE(AppendTranscriptText(path, "", nullptr));  // an empty text still makes the file
+  ASSERT_TRUE(AppendTranscriptText(path, "", &messages));  // an empty text still makes the file
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(path, &bytes));
   EXPECT_EQ(bytes, "");
-  ASSERT_TRUE(AppendTranscriptText(path, "one\ntwo", nullptr));
-  ASSERT_TRUE(AppendTranscriptText(path, "\xE4\xB8\x89\n", nullptr));
+  ASSERT_TRUE(AppendTranscriptText(path, "one\ntwo", &messages));
+  ASSERT_TRUE(AppendTranscriptText(path, "\xE4\xB8\x89\n", &messages));
   ASSERT_TRUE(ReadFileBytes(path, &bytes));
   EXPECT_EQ(bytes, "one\r\ntwo\xE4\xB8\x89\r\n");
   EXPECT_TRUE(messages.messages().empty());
@@ -49,7 +49,7 @@ TEST(TranscriptOutput, TextFilesGrowWithCrLfLineEnds) {
 TEST(TranscriptOutput, AnUnwritableTextFileIsAFailure) {
   ScratchFolder scratch(L"transcript_text_fail");
   MessageRecorder messages;
-  EXPECT_FALSE(AppendTranscriptText(scratch.path() + L"no such folder\\t.txt", "text", nullptr));
+  EXPECT_FALSE(AppendTranscriptText(scratch.path() + L"no such folder\\t.txt", "text", &messages));
   EXPECT_EQ(messages.messages(), std::vector<std::wstring>{L"错误：3 文件保存失败，请重试！"});
 }
 
@@ -63,7 +63,7 @@ TEST(TranscriptOutput, DocumentsCarryTheWholeTextThroughPagemint) {
   for (const wchar_t* name : {L"out.docx", L"out.doc"}) {
     const std::wstring output = scratch.path() + name;
     const std::wstring textPath = scratch.path() + L"handover.txt";
-    ASSERT_TRUE(WriteTranscriptDocument(output, textPath, text, nullptr));
+    ASSERT_TRUE(WriteTranscriptDocument(output, textPath, text, &messages));
     EXPECT_FALSE(v2ttest::Exists(textPath));
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(output, &bytes));
@@ -85,7 +85,7 @@ TEST(TranscriptOutput, AWriterFailureIsAFailure) {
   ScratchFolder scratch(L"transcript_document_fail");
   MessageRecorder messages;
   const std::wstring textPath = scratch.path() + L"handover.txt";
-  EXPECT_FALSE(WriteTranscriptDocument(scratch.path() + L"missing\\out.docx", textPath, "text", nullptr));
+  EXPECT_FALSE(WriteTranscriptDocument(scratch.path() + L"missing\\out.docx", textPath, "text", &messages));
   EXPECT_FALSE(v2ttest::Exists(textPath));
   EXPECT_FALSE(v2ttest::Exists(scratch.path() + L"missing\\out.docx"));
   // Pagemint's exit code (3: the document could not be written) is not a
@@ -113,7 +113,7 @@ TEST(TranscriptOutput, AWriterEndedByItsBoundOrTheStopFlagIsAFailure) {
                                    scratch.path() + L"other.docx.pagemint-4242.tmp"};
     ASSERT_TRUE(v2ttest::WriteFileBytes(writerTemporary, "PK half a document"));
     for (const std::wstring& other : others) ASSERT_TRUE(v2ttest::WriteFileBytes(other, "the user's"));
-    const bool written = WriteTranscriptDocument(output, textPath, text, nullptr, &stop);
+    const bool written = WriteTranscriptDocument(output, textPath, text, &messages, &stop);
     GetChildTimeLimits() = ChildTimeLimits();
     EXPECT_FALSE(written) << bounded;
     EXPECT_FALSE(v2ttest::Exists(output)) << bounded;

@@ -13,12 +13,13 @@
 
 #include "core/base/TextConversion.h"
 #include "core/base/portable/JsonReply.h"
+#include "core/transport/SpeechService.h"
 #include "tests/core/stt/Voice2TextTesting.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "tests/support/NonAsciiNames.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/Standin.h"
 #include "tests/support/StandinSpeech.h"
+#include "tests/support/StandinSpeechService.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ class Voice2TextJobTest : public testing::Test {
  protected:
   void SetUp() override {
     STANDIN_OR_SKIP(m_instance);
-    m_endpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = m_instance.urls().speechHttps;
-      config.caCertPem = m_instance.caPem();
-    });
+    m_service = StandinSpeechService(m_instance);
     m_temp = m_scratch.Subfolder(L"temp");
     m_out = m_scratch.Subfolder(L"out");
   }
@@ -63,29 +61,24 @@ class Voice2TextJobTest : public testing::Test {
     job.tempFolder = m_temp;
     job.outputFolder = m_out;
     job.outputPath = m_out + outputName;
+    m_reports.Attach(job);
   }
 
   // Runs each job on a worker thread of its own as the page does (cut,
-  // upload, recognise, post the end state) and pumps the status posts until
+  // upload, recognise, set the end state), reporting to its report, until
   // all have ended.
   void Run(std::initializer_list<Voice2TextJob*> jobs) {
-    HANDLE allDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<size_t> running{jobs.size()};
     std::vector<std::thread> workers;
-    const HWND window = m_window.handle();
+    const SpeechService& service = m_service;
     for (Voice2TextJob* job : jobs) {
-      workers.emplace_back([job, window, &running, allDone] {
+      workers.emplace_back([job, &service] {
         job->status = kV2tConverting;
-        const bool ok =
-            SplitAudioForRecognition(*job) && UploadAudioSegments(*job) && RecognizeAudioSegments(*job, window);
+        const bool ok = SplitAudioForRecognition(*job) && UploadAudioSegments(*job, service) &&
+                        RecognizeAudioSegments(*job, service);
         job->status = ok ? kV2tDone : kV2tFailed;
-        PostMessageW(window, WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(job), job->status);
-        if (--running == 0) SetEvent(allDone);
       });
     }
-    m_window.PumpUntil(allDone);
     for (std::thread& worker : workers) worker.join();
-    CloseHandle(allDone);
   }
 
   std::string OutputText(const Voice2TextJob& job) {
@@ -107,15 +100,14 @@ class Voice2TextJobTest : public testing::Test {
   // then recognises that audio as this text.
   std::wstring Speech(const std::wstring& name, const std::string& utf8Text) {
     const std::wstring path = m_scratch.path() + name;
-    standin::SynthesiseSpeech(GetClientState().endpoints().speechBaseUrl, utf8Text, path);
+    standin::SynthesiseSpeech(m_service, utf8Text, path);
     return path;
   }
 
-  ScopedProgramEndpoints m_endpoints;
   standin::Instance m_instance;
+  SpeechService m_service;  // the stand-in's, handed to the jobs
   v2ttest::ScratchFolder m_scratch{L"v2t_job"};
-  v2ttest::MessageRecorder m_messages;
-  v2ttest::StatusWindow m_window;
+  v2ttest::JobReports m_reports;  // each job's, as the page's workers are; Prepare attaches them
   std::wstring m_temp;
   std::wstring m_out;
 };
@@ -135,9 +127,9 @@ TEST_F(Voice2TextJobTest, FourMinutesGiveThreeSegmentsAndProgress16_30_60_90) {
   EXPECT_EQ(job.status, kV2tDone);
   EXPECT_EQ(job.segmentPaths.size(), 3u);
   EXPECT_EQ(m_instance.Count(kUploadPath), 3);
-  EXPECT_EQ(m_window.ProgressOf(job), (std::vector<int>{16, 30, 60, 90}));
+  EXPECT_EQ(m_reports.ProgressOf(job), (std::vector<int>{16, 30, 60, 90}));
   EXPECT_EQ(OutputText(job), "first part, second part, third part.");
-  EXPECT_TRUE(m_messages.messages().empty());
+  EXPECT_TRUE(m_reports.messages().empty());
   // One task per URL, in segment order, each signed over its URL.
   const std::vector<Json::Value> creations = Creations();
   ASSERT_EQ(creations.size(), 3u);
@@ -204,7 +196,7 @@ TEST_F(Voice2TextJobTest, EachOutputFormatHoldsTheTranscript) {
       EXPECT_EQ(bytes, "\xE7\xAC\xAC\xE4\xB8\x80\xE6\xAE\xB5 \"quoted\" & <b>\r\n" + second);
     }
   }
-  EXPECT_TRUE(m_messages.messages().empty());
+  EXPECT_TRUE(m_reports.messages().empty());
   EXPECT_TRUE(v2ttest::ListFiles(m_temp).empty());  // the handover text file is gone too
 }
 
@@ -242,7 +234,7 @@ TEST_F(Voice2TextJobTest, ATranscriptNeverWritesOverAFileThatIsThere) {
       EXPECT_EQ(readback::DocxText(entries["word/document.xml"]), "recognised");
     }
   }
-  EXPECT_TRUE(m_messages.messages().empty());
+  EXPECT_TRUE(m_reports.messages().empty());
 }
 
 // Sources "a\x" and "b\x" share a base name; each job must still recognise
@@ -269,8 +261,8 @@ TEST_F(Voice2TextJobTest, ThreeJobsAtOnceEachGetTheirOwnTranscript) {
   ASSERT_TRUE(readback::ReadZip(OutputText(jobs[1]), &entries, &error)) << error;
   EXPECT_EQ(readback::DocxText(entries["word/document.xml"]), texts[1]);
   EXPECT_EQ(OutputText(jobs[2]), texts[2]);
-  EXPECT_TRUE(m_messages.messages().empty());
-  for (Voice2TextJob& job : jobs) EXPECT_EQ(m_window.ProgressOf(job), (std::vector<int>{50, 90}));
+  EXPECT_TRUE(m_reports.messages().empty());
+  for (Voice2TextJob& job : jobs) EXPECT_EQ(m_reports.ProgressOf(job), (std::vector<int>{50, 90}));
 }
 
 // --- Faults ---
@@ -304,7 +296,7 @@ TEST_F(Voice2TextJobTest, UploadFaultsFailTheJob) {
     EXPECT_FALSE(v2ttest::Exists(job.outputPath)) << c.name;
     EXPECT_TRUE(v2ttest::ListFiles(m_temp).empty()) << c.name;
   }
-  EXPECT_TRUE(m_messages.messages().empty());
+  EXPECT_TRUE(m_reports.messages().empty());
 }
 
 // Faults of the task requests: the right message, once; the job fails and no
@@ -313,7 +305,7 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
   Voice2TextJob uploaded;
   Prepare(uploaded, Tone(L"short.wav", 3), L"unused.txt");
   ASSERT_TRUE(SplitAudioForRecognition(uploaded));
-  ASSERT_TRUE(UploadAudioSegments(uploaded));
+  ASSERT_TRUE(UploadAudioSegments(uploaded, m_service));
   struct Case {
     const char* name;
     std::string fault;
@@ -339,9 +331,9 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
       Voice2TextJob job;
       Prepare(job, uploaded.sourcePath, L"task_fault_" + std::to_wstring(++number) + extension);
       job.segmentUrls = uploaded.segmentUrls;
-      const size_t messagesBefore = m_messages.messages().size();
-      EXPECT_FALSE(RecognizeAudioSegments(job, m_window.handle())) << c.name;
-      const std::vector<std::wstring> messages = m_messages.messages();
+      const size_t messagesBefore = m_reports.messages().size();
+      EXPECT_FALSE(RecognizeAudioSegments(job, m_service)) << c.name;
+      const std::vector<std::wstring> messages = m_reports.messages();
       ASSERT_EQ(messages.size(), messagesBefore + 1) << c.name;
       EXPECT_EQ(messages.back(), c.message) << c.name;
       EXPECT_FALSE(v2ttest::Exists(job.outputPath)) << c.name;
@@ -358,8 +350,8 @@ TEST_F(Voice2TextJobTest, AFailureAtTheLastSegmentWritesNoDocument) {
   Run({&job});
   EXPECT_EQ(job.status, kV2tFailed);
   EXPECT_FALSE(v2ttest::Exists(job.outputPath));
-  EXPECT_EQ(m_messages.messages(), std::vector<std::wstring>{kTaskFailed});
-  EXPECT_EQ(m_window.ProgressOf(job), (std::vector<int>{25, 45}));
+  EXPECT_EQ(m_reports.messages(), std::vector<std::wstring>{kTaskFailed});
+  EXPECT_EQ(m_reports.ProgressOf(job), (std::vector<int>{25, 45}));
 }
 
 // The form carries the URL percent-encoded and signed as it is, so "&", "+"
@@ -383,13 +375,13 @@ TEST_F(Voice2TextJobTest, AJobToldToStopStopsPolling) {
   Voice2TextJob job;
   Prepare(job, Tone(L"short.wav", 3), L"stopped.txt");
   ASSERT_TRUE(SplitAudioForRecognition(job));
-  ASSERT_TRUE(UploadAudioSegments(job));
+  ASSERT_TRUE(UploadAudioSegments(job, m_service));
   StopToken stop;
   job.stop = &stop;
   HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   bool result = true;
   std::thread worker([&] {
-    result = RecognizeAudioSegments(job, nullptr);
+    result = RecognizeAudioSegments(job, m_service);
     SetEvent(finished);
   });
   while (m_instance.Count(kTaskPath) < 3) Sleep(50);  // the creation and two polls
@@ -398,7 +390,7 @@ TEST_F(Voice2TextJobTest, AJobToldToStopStopsPolling) {
   worker.join();
   CloseHandle(finished);
   EXPECT_FALSE(result);
-  EXPECT_TRUE(m_messages.messages().empty());
+  EXPECT_TRUE(m_reports.messages().empty());
   EXPECT_FALSE(v2ttest::Exists(job.outputPath));
 }
 

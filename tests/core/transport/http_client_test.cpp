@@ -17,12 +17,11 @@
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/PeakMemory.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
 
 TEST(HttpClient, ResolvesPathsAgainstTheBaseUrl) {
-  const HttpClient client("https://manage.example/");
+  const HttpClient client("https://manage.example/", std::string());
   struct Case {
     std::string path;
     std::string url;
@@ -38,7 +37,7 @@ TEST(HttpClient, ResolvesPathsAgainstTheBaseUrl) {
 }
 
 TEST(HttpClient, RefusesUrlsTooLongForARequest) {
-  const HttpClient client("https://manage.example/");
+  const HttpClient client("https://manage.example/", std::string());
   const std::string base = "https://manage.example/";
   EXPECT_EQ(client.ResolveUrl(std::string(5122 - base.size(), 'a')).size(), 5122u);
   EXPECT_TRUE(client.ResolveUrl(std::string(5123 - base.size(), 'a')).empty());
@@ -82,10 +81,11 @@ class HttpTransferTest : public testing::Test {
   void SetUp() override {
     STANDIN_OR_SKIP(instance);
     ASSERT_TRUE(InitializeHttpTransport());
-    endpoints.Change([this](ServiceConfig& config) { config.caCertPem = instance.caPem(); });
   }
 
-  ScopedProgramEndpoints endpoints;
+  // A client of one of the instance's services, trusting the instance's authority.
+  HttpClient Client(const std::string& baseUrl) const { return HttpClient(baseUrl, instance.caPem()); }
+
   standin::Instance instance;
   ScratchFolder scratch;
 };
@@ -93,21 +93,21 @@ class HttpTransferTest : public testing::Test {
 }  // namespace
 
 TEST_F(HttpTransferTest, GetsOverHttpsTrustingTheConfiguredCertificates) {
-  const HttpClient client(instance.urls().speechHttps);
+  const HttpClient client = Client(instance.urls().speechHttps);
   HttpResponseBuffer reply;
   ASSERT_TRUE(client.Get("/colud/tts/voiceCategory.php", reply));
   EXPECT_EQ(std::string(reply.view()).rfind("{", 0), 0u);
   EXPECT_EQ(reply.data()[reply.size()], '\0');
 
   // Verification stays on: without the stand-ins' CA the certificate is refused.
-  endpoints.Change([](ServiceConfig& config) { config.caCertPem.clear(); });
+  const HttpClient untrusting(instance.urls().speechHttps, std::string());
   HttpResponseBuffer refused;
-  EXPECT_FALSE(client.Get("/colud/tts/voiceCategory.php", refused));
+  EXPECT_FALSE(untrusting.Get("/colud/tts/voiceCategory.php", refused));
   EXPECT_EQ(refused.data(), nullptr);
 }
 
 TEST_F(HttpTransferTest, OnlyStatus200Succeeds) {
-  const HttpClient client(instance.urls().speechHttp);
+  const HttpClient client = Client(instance.urls().speechHttp);
   const std::string path = "/colud/tts/voiceList.php";
   ASSERT_TRUE(instance.Script(path, R"({"http_status":500,"body":"{\"code\":200}"})"));
   HttpResponseBuffer reply;
@@ -125,7 +125,7 @@ TEST_F(HttpTransferTest, OnlyStatus200Succeeds) {
 // its query, which may hold a whole encrypted request) and the status or
 // libcurl's reason.
 TEST_F(HttpTransferTest, FailuresLeaveADiagnosticLine) {
-  const HttpClient client(instance.urls().speechHttp);
+  const HttpClient client = Client(instance.urls().speechHttp);
   const std::string path = "/colud/tts/voiceList.php";
   ASSERT_TRUE(instance.Script(path, R"({"http_status":503,"body":"busy"})"));
   HttpResponseBuffer reply;
@@ -148,7 +148,7 @@ TEST_F(HttpTransferTest, FailuresLeaveADiagnosticLine) {
 }
 
 TEST_F(HttpTransferTest, DownloadsChecksTheCrc) {
-  const HttpClient client(instance.urls().managementHttp);
+  const HttpClient client = Client(instance.urls().managementHttp);
   const std::string path = "updates/Updrift.exe";
   HttpResponseBuffer body;
   ASSERT_TRUE(client.Get(path, body));
@@ -174,8 +174,9 @@ TEST_F(HttpTransferTest, DownloadsChecksTheCrc) {
 TEST_F(HttpTransferTest, UploadsASignedMultipartForm) {
   const std::wstring file = scratch / L"upload";
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(file, "RIFF not really audio"));
+  const HttpClient uploads = Client(std::string());
   HttpResponseBuffer reply;
-  ASSERT_TRUE(HttpUploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", file, reply));
+  ASSERT_TRUE(uploads.UploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", file, reply));
   const Json::Value requests = instance.Requests();
   const Json::Value& upload = requests[requests.size() - 1];
   EXPECT_TRUE(upload["sign_ok"].asBool());
@@ -183,14 +184,14 @@ TEST_F(HttpTransferTest, UploadsASignedMultipartForm) {
   EXPECT_EQ(upload["form"]["submit"].asString(), "Submit");
 
   HttpResponseBuffer none;
-  EXPECT_FALSE(HttpUploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", L"C:\\no\\such\\file.mp3", none));
+  EXPECT_FALSE(uploads.UploadFile(instance.urls().speechHttps + "/colud/ars/upload.php", L"C:\\no\\such\\file.mp3", none));
 }
 
 // Files are opened by the transport under their wide names: a folder the
 // ANSI code page cannot hold works for uploads and downloads alike.
 TEST_F(HttpTransferTest, UploadsAndDownloadsInFoldersOutsideTheCodePage) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
-  const HttpClient client(instance.urls().managementHttp);
+  const HttpClient client = Client(instance.urls().managementHttp);
   HttpResponseBuffer updater;
   ASSERT_TRUE(client.Get("updates/Updrift.exe", updater));
   const uint32_t crc = Crc32(updater.data(), updater.size());
@@ -200,7 +201,7 @@ TEST_F(HttpTransferTest, UploadsAndDownloadsInFoldersOutsideTheCodePage) {
     const std::wstring upload = folder + name + L".mp3";
     ASSERT_TRUE(ScratchFolder::WriteFileBytes(upload, "ID3 a segment in a wide folder"));
     HttpResponseBuffer reply;
-    ASSERT_TRUE(HttpUploadFile(instance.urls().speechHttp + "/colud/ars/upload.php", upload, reply));
+    ASSERT_TRUE(client.UploadFile(instance.urls().speechHttp + "/colud/ars/upload.php", upload, reply));
     const Json::Value requests = instance.Requests();
     const Json::Value& file = requests[requests.size() - 1]["files"]["file"];
     EXPECT_EQ(file["size"].asInt(), 30);
@@ -217,7 +218,7 @@ TEST_F(HttpTransferTest, UploadsAndDownloadsInFoldersOutsideTheCodePage) {
 // takes no more memory than its limit: a download, written as it arrives,
 // takes none. A reply of exactly the limit still arrives whole.
 TEST_F(HttpTransferTest, RepliesPastTheirLimitFailQuicklyWithinTheirMemory) {
-  const HttpClient speech(instance.urls().speechHttps);
+  const HttpClient speech = Client(instance.urls().speechHttps);
   const std::wstring target = scratch / L"download.mp3";
   const std::wstring upload = scratch / L"upload.mp3";
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(upload, "ID3 not really audio"));
@@ -242,7 +243,7 @@ TEST_F(HttpTransferTest, RepliesPastTheirLimitFailQuicklyWithinTheirMemory) {
         case Kind::kGet: return speech.Get(c.path, reply);
         case Kind::kPost: return speech.Post(c.path, "taskId=1", reply);
         case Kind::kDownload: return speech.DownloadFile(c.path, target, 0, kAudioDownloadLimit);
-        case Kind::kUpload: return HttpUploadFile(instance.urls().speechHttps + c.path, upload, reply);
+        case Kind::kUpload: return speech.UploadFile(instance.urls().speechHttps + c.path, upload, reply);
       }
       return false;
     };
@@ -284,8 +285,8 @@ TEST_F(HttpTransferTest, TheCallersStopTokenEndsEveryKindOfTransfer) {
   const std::wstring upload = scratch / L"upload.mp3";
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(upload, "ID3 not really audio"));
   const std::wstring target = scratch / L"download";
-  const HttpClient speech(instance.urls().speechHttp);
-  const HttpClient management(instance.urls().managementHttp);
+  const HttpClient speech = Client(instance.urls().speechHttp);
+  const HttpClient management = Client(instance.urls().managementHttp);
   const TransferCase cases[] = {
       {"get", TransferKind::kGet, "/colud/tts/voiceCategory.php"},
       {"post", TransferKind::kPost, "/colud/ars/voice2TextTask.php"},
@@ -299,7 +300,7 @@ TEST_F(HttpTransferTest, TheCallersStopTokenEndsEveryKindOfTransfer) {
       case TransferKind::kPost: return speech.Post(c.path, "taskId=1", reply, stop);
       case TransferKind::kDownload:
         return management.DownloadFile(c.path.substr(1), target, 0, kAudioDownloadLimit, stop);
-      case TransferKind::kUpload: return HttpUploadFile(instance.urls().speechHttp + c.path, upload, reply, stop);
+      case TransferKind::kUpload: return speech.UploadFile(instance.urls().speechHttp + c.path, upload, reply, stop);
     }
     return false;
   };
@@ -345,7 +346,7 @@ TEST_F(HttpTransferTest, AddressesOfOtherProtocolsAreNeverOpened) {
       probe.FileUrl(),
       "ftp://127.0.0.1:1/result.mp3",
   };
-  const HttpClient client;  // no base URL, as the speech job's
+  const HttpClient client = Client(std::string());  // no base URL, as the speech job's
   const std::wstring target = scratch / L"download.mp3";
   for (const std::string& url : urls) {
     HttpResponseBuffer reply;

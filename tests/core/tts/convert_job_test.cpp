@@ -10,7 +10,6 @@
 
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
-#include "core/base/UserMessage.h"
 #include "core/base/portable/Base64.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
@@ -19,10 +18,10 @@
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/PeakMemory.h"
-#include "tests/support/ProgramEndpoints.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Standin.h"
-#include "tests/support/UserMessageRecorder.h"
+#include "tests/support/RecordingJobReport.h"
+#include "tests/support/StandinSpeechService.h"
 
 namespace {
 
@@ -49,11 +48,9 @@ class ConvertJobTest : public testing::Test {
   void SetUp() override {
     STANDIN_OR_SKIP(instance);
     ASSERT_TRUE(InitializeHttpTransport());
-    endpoints.Change([this](ServiceConfig& config) {
-      config.speechBaseUrl = instance.urls().speechHttps;
-      config.caCertPem = instance.caPem();
-    });
+    job.speechService = StandinSpeechService(instance);
 
+    job.SetReport(&shown);
     job.tempFolder = scratch.Subfolder(L"tts_temp");
     job.outputFolder = scratch.Subfolder(L"tts_out");
     job.outputFolder.pop_back();  // the output folder has no trailing separator
@@ -108,10 +105,9 @@ class ConvertJobTest : public testing::Test {
     return false;
   }
 
-  ScopedProgramEndpoints endpoints;
   standin::Instance instance;
   ScratchFolder scratch;
-  UserMessageRecorder shown;
+  RecordingJobReport shown;  // what the job reports, given to it as a worker gives its own
   ConvertJob job;
 };
 

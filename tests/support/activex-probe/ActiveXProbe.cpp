@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/base/ScopedHandle.h"
+#include "ui/base/WindowScopes.h"
 #include "tests/support/ActiveXProbe.h"
 
 namespace activexprobe {

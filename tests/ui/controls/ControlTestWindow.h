@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/ScopedHandle.h"
+#include "ui/base/WindowScopes.h"
 #include "tests/support/ManagedTestWindow.h"
 #include "tests/support/NotifyRecorder.h"
 #include "tests/support/Screenshot.h"

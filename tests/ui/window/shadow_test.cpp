@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "core/base/ScopedHandle.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/ui/draw/TestBmpFile.h"
@@ -41,16 +43,18 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeParent(int x, int y, int width, int height, bool visible = true) {
-  static bool registered = false;
-  if (!registered) {
+  // Registered once per process, and threads that come at once wait for it:
+  // under Wine a second thread's RegisterClassExW already fails while the
+  // first one's class cannot be found yet, and its window would not be made.
+  static std::once_flag registered;
+  std::call_once(registered, [] {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = ParentProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = kTestClass;
     ::RegisterClassExW(&wc);
-    registered = true;
-  }
+  });
   return ::CreateWindowExW(0, kTestClass, L"shadow test", WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, width, height,
                            nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
@@ -286,6 +290,40 @@ TEST_F(ShadowWindowTest, RegionModeWithoutAWindowRegionUsesTheRectangle) {
   Pump();
 }
 
+namespace {
+// Shows and draws one plain layered window on this thread, then destroys it.
+// Under Wine the process's first layered window update sets up an X
+// extension in the X11 driver, and two threads doing that at once now and
+// then deadlock inside Xlib: that is Wine's own start-up, not the framework's.
+void DrawOneLayeredWindow() {
+  HWND window = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, L"STATIC", nullptr, WS_POPUP, 0, 0, 8, 8, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(nullptr, window);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 8;
+  info.bmiHeader.biHeight = -8;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  OwnedBitmap picture(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  OwnedMemoryDC memory(::CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(picture && memory);
+  {
+    SelectObjectScope select(memory.Get(), picture.Get());
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+    POINT position = {0, 0};
+    SIZE size = {8, 8};
+    POINT origin = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_TRUE(::UpdateLayeredWindow(window, nullptr, &position, &size, memory.Get(), &origin, 0, &blend, ULW_ALPHA));
+  }
+  ::DestroyWindow(window);
+  Pump();
+}
+}  // namespace
+
 TEST_F(ShadowWindowTest, WindowsOnTwoThreadsEachKeepTheirShadow) {
   // Each thread makes its window and shadow and moves it; each shadow follows
   // its own window only.
@@ -303,6 +341,7 @@ TEST_F(ShadowWindowTest, WindowsOnTwoThreadsEachKeepTheirShadow) {
     ::DestroyWindow(parent);
     Pump();
   };
+  DrawOneLayeredWindow();
   RECT first = {}, second = {};
   std::thread a(run, 100, &first);
   std::thread b(run, 400, &second);

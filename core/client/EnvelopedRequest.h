@@ -1,9 +1,7 @@
 #pragma once
-// One client-management call in its envelope (see RequestEnveloped), and the
-// nonce that ties a reply to its request.
-
-// One client-management call in its envelope, over the client state's
-// transport (borrowed), and the nonce that each call carries.
+// One client-management call in its envelope (see RequestEnveloped), over the
+// client state's transport (borrowed), and the nonce that ties a reply to its
+// request.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/transport/EnvelopedRequest.h"
+#include "core/client/EnvelopedRequest.h"
 
 #include "core/transport/portable/ManagementReply.h"
 #include "tests/core/client/StandinClientTest.h"

@@ -1,4 +1,4 @@
-#include "core/transport/EnvelopedRequest.h"
+#include "core/client/EnvelopedRequest.h"
 
 #include "core/base/DebugTrace.h"
 #include "core/client/ClientState.h"
