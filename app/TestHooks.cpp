@@ -9,12 +9,12 @@
 #include "core/base/TextConversion.h"
 #include "core/base/portable/ControlQuery.h"
 #include "core/transport/portable/ServiceConfig.h"
+#include "tests/support/FileDrop.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
 #include "ui/window/WindowManager.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <cstring>
 #include <optional>
@@ -70,27 +70,6 @@ bool ShownWithParents(CControlUI* control) {
   return true;
 }
 
-// Posts WM_DROPFILES with a drop block made in this process, as the system's
-// drop helper does for the receiving window (a block of the test's process
-// would mean nothing here). `list` holds the paths, each ended by a NUL, and
-// one more NUL.
-bool PostFileDrop(HWND window, const std::wstring& list) {
-  const size_t chars = list.size();
-  if (chars < 2) return false;
-  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  if (memory == nullptr) return false;
-  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  std::memcpy(header + 1, list.data(), chars * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  if (!PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0)) {
-    GlobalFree(memory);
-    return false;
-  }
-  return true;
-}
-
 // The framework windows of a class, in the managers' order; every window for an empty class.
 std::vector<CWindowManagerUI*> ManagersOf(const std::string& windowClass) {
   std::vector<CWindowManagerUI*> found;
@@ -130,13 +109,13 @@ ControlQueryReply FindControl(const ControlQueryRequest& request) {
 
 ControlQueryReply DropFiles(const ControlQueryRequest& request) {
   ControlQueryReply reply;
-  std::wstring list;
-  for (const std::string& path : request.paths) list += Utf8ToWide(path) + L'\0';
-  list += L'\0';
+  // The block is made here: one of the test's process would mean nothing in this one.
+  std::vector<std::wstring> paths;
+  for (const std::string& path : request.paths) paths.push_back(Utf8ToWide(path));
   for (CWindowManagerUI* manager : ManagersOf(request.windowClass)) {
     HWND window = manager->GetPaintWindow();
     if (!IsWindowVisible(window)) continue;
-    reply.found = PostFileDrop(window, list);
+    reply.found = filedrop::PostFileDrop(window, paths);
     reply.window = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
     break;
   }

@@ -201,7 +201,9 @@ TEST(QuilloraProgram, ASettingsFileThatCannotBeReadLeavesTheProgramOnItsDefaults
     ASSERT_NE(window, nullptr) << what << ": the program did not start";
     PumpFor(1000);
     EXPECT_EQ(program.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << what;
-    if (!folder) EXPECT_TRUE(SaveWindowPng(L"main-window-damaged-settings.png", window));
+    if (!folder) {
+      EXPECT_TRUE(SaveWindowPng(L"main-window-damaged-settings.png", window));
+    }
     CloseProgram(window, program);
     if (folder) {
       const DWORD attributes = GetFileAttributesW(settings.path().c_str());

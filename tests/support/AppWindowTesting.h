@@ -1,14 +1,10 @@
 #pragma once
-// What the program's window tests share: the source skin folder, file drops
-// as the shell makes them, answering the program's message windows (notices
-// and questions) from inside their modal loops, and watching a window's
-// procedure from outside (its end, and the handlers still running then).
-// Windows tests only.
+// What the program's window tests share: the source skin folder, answering
+// the program's message windows (notices and questions) from inside their
+// modal loops, and watching a window's procedure from outside (its end, and
+// the handlers still running then). Windows tests only.
 #include <windows.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,24 +25,6 @@ inline std::wstring SourceSkinFolder() {
   std::wstring path = L"Z:";
   for (char c : source) path += (c == '/') ? L'\\' : static_cast<wchar_t>(c);
   return path;
-}
-
-// A drop of these paths as WM_DROPFILES carries it: a global block that the
-// receiving window frees with DragFinish.
-inline HDROP MakeFileDrop(const std::vector<std::wstring>& paths) {
-  size_t chars = 1;
-  for (const auto& p : paths) chars += p.size() + 1;
-  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(header + 1);
-  for (const auto& p : paths) {
-    std::memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
-    out += p.size() + 1;
-  }
-  GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
 }
 
 // The visible framework windows of this thread other than `except` that have

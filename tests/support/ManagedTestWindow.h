@@ -1,9 +1,11 @@
 #pragma once
 
-// A plain framework window for tests: a top-level window whose messages go to
-// its own window manager first, without the skinned window base. Tests build
-// or attach a control tree, show it and drive it. Header only: it needs the
-// framework, which only window tests link.
+// The one plain framework window of the tests: a top-level window whose every
+// message goes to its own window manager first (from WM_CREATE on, as the
+// window base does), without the skinned window base, double clicks on as the
+// program's windows have them. Tests build or attach a control tree, show it
+// and drive it. Header only: it needs the framework, which only window tests
+// link.
 #include <windows.h>
 
 #include "ui/window/WindowManager.h"
@@ -13,10 +15,10 @@ namespace testwindows {
 
 class ManagedTestWindow : public Trellis::CWindowWnd {
  public:
-  // Makes the window (hidden, client area of the given size) and binds the manager to it.
+  // Makes the window (hidden unless `style` says WS_VISIBLE, client area of
+  // the given size); the manager is bound to it as it is created.
   explicit ManagedTestWindow(int width = 400, int height = 300, DWORD style = WS_POPUP, DWORD exStyle = 0) {
     CreateWithSize(nullptr, L"Quillora test window", style, exStyle, 40, 40, width, height);
-    m_manager.InitForWindow(GetHandle());
   }
   ~ManagedTestWindow() override {
     if (IsWindow(GetHandle())) DestroyWindow(GetHandle());
@@ -31,7 +33,9 @@ class ManagedTestWindow : public Trellis::CWindowWnd {
   }
 
   const Trellis::UIChar* GetWindowClassName() const override { return L"QuilloraManagedTestWindow"; }
+  UINT GetClassStyle() const override { return CS_DBLCLKS; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CREATE) m_manager.InitForWindow(GetHandle());
     LRESULT result = 0;
     if (m_manager.ProcessMessage(message, wParam, lParam, result)) return result;
     return CWindowWnd::HandleMessage(message, wParam, lParam);

@@ -1,8 +1,11 @@
 #pragma once
 
 // Collects what the code under test shows the user (through ShowUserMessage)
-// while the recorder lives, instead of showing message boxes. Worker threads
-// may show messages while a test reads them, hence the lock.
+// while the recorder lives, instead of showing message boxes, each with the
+// thread that showed it. Worker threads may show messages while a test reads
+// them, hence the lock.
+#include <windows.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,8 +22,20 @@ class UserMessageRecorder {
   UserMessageRecorder(const UserMessageRecorder&) = delete;
   UserMessageRecorder& operator=(const UserMessageRecorder&) = delete;
 
+  // One message as it was shown.
+  struct Shown {
+    std::wstring text;
+    DWORD thread;  // the thread that showed it
+  };
+
   // The messages shown so far, in order.
   std::vector<std::wstring> messages() const {
+    std::vector<std::wstring> texts;
+    for (const Shown& message : shown()) texts.push_back(message.text);
+    return texts;
+  }
+  // The same with the thread that showed each.
+  std::vector<Shown> shown() const {
     std::lock_guard<std::mutex> lock(Mutex());
     return Messages();
   }
@@ -35,12 +50,12 @@ class UserMessageRecorder {
     static std::mutex mutex;
     return mutex;
   }
-  static std::vector<std::wstring>& Messages() {
-    static std::vector<std::wstring> messages;
+  static std::vector<Shown>& Messages() {
+    static std::vector<Shown> messages;
     return messages;
   }
   static void Record(const std::wstring& text) {
     std::lock_guard<std::mutex> lock(Mutex());
-    Messages().push_back(text);
+    Messages().push_back({text, GetCurrentThreadId()});
   }
 };

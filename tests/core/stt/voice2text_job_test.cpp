@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "core/base/TextConversion.h"
-#include "core/base/portable/Base64.h"
 #include "core/base/portable/JsonReply.h"
 #include "core/transport/SpeechService.h"
-#include "core/transport/portable/SpeechRequest.h"
 #include "tests/core/stt/Voice2TextTesting.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/Standin.h"
+#include "tests/support/StandinSpeech.h"
 #include "tests/support/StandinSpeechService.h"
 
 namespace {
@@ -97,23 +96,11 @@ class Voice2TextJobTest : public testing::Test {
     return found;
   }
 
-  // Synthesises Chinese text with the stand-in's own voice into an MP3 file;
-  // the stand-in then recognises that audio as this text.
+  // Chinese text in the stand-in's own voice as an MP3 file; the stand-in
+  // then recognises that audio as this text.
   std::wstring Speech(const std::wstring& name, const std::string& utf8Text) {
-    SynthesisSettings settings;
-    settings.volume = 4;
-    settings.speed = 4;
-    settings.voiceType = 100510000;
-    settings.ansiEmotion = "neutral";
-    settings.ansiCodec = "mp3";
-    std::string form;
-    EXPECT_TRUE(BuildSynthesisForm(Utf8ToAnsi("<speak>" + utf8Text + "</speak>"), settings, form));
-    HttpResponseBuffer reply;
-    EXPECT_TRUE(m_service.http.Post(m_service.UrlOf("/colud/tts/text2voice.php"), form, reply));
-    Json::Value root;
-    EXPECT_EQ(ReadSpeechReply(true, reply.view(), root), SpeechReplyState::Ok) << reply.view();
     const std::wstring path = m_scratch.path() + name;
-    EXPECT_TRUE(v2ttest::WriteFileBytes(path, Base64Decode(JsonText(root, "data"))));
+    standin::SynthesiseSpeech(m_service, utf8Text, path);
     return path;
   }
 

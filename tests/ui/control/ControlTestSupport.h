@@ -1,12 +1,14 @@
 #pragma once
 
 // Helpers of the control, container and scroll bar tests: a delegate target
-// that records what the event sources report, and a probe control that
-// records the events it is sent.
+// that records what the event sources report, the tests' probe control that
+// records the events it is sent (tests/support/ProbeControl.h), and named
+// plain controls.
 #include <windows.h>
 
 #include <vector>
 
+#include "tests/support/ProbeControl.h"
 #include "ui/base/portable/Delegate.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
@@ -29,15 +31,7 @@ struct SourceRecorder {
   void (*check)(void*) = nullptr;
 };
 
-// A control that records the kinds of the events it handles.
-class EventProbe : public CControlUI {
- public:
-  void HandleEvent(UIEvent& event) override {
-    kinds.push_back(event.Type);
-    CControlUI::HandleEvent(event);
-  }
-  std::vector<int> kinds;
-};
+using testwindows::ProbeControl;
 
 // A named plain control of a fixed size.
 inline CControlUI* MakeControl(const UIChar* name, int width = 0, int height = 0) {

@@ -7,6 +7,7 @@
 
 #include "tests/support/ControlTombstone.h"
 #include "tests/support/ManagedTestWindow.h"
+#include "tests/support/NotifyRecorder.h"
 #include "tests/ui/control/ControlTestSupport.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
@@ -147,9 +148,9 @@ TEST_F(ControlWindowTest, HidingTheFocusedControlOrItsParentDropsTheFocus) {
     SCOPED_TRACE(hideParent ? "its parent hidden" : "the control hidden");
     auto* box = new CContainerUI;
     m_root->AddItem(box);
-    auto* probe = new EventProbe;
+    auto* probe = new ProbeControl;
     box->AddItem(probe);
-    auto* other = new EventProbe;
+    auto* other = new ProbeControl;
     m_root->AddItem(other);
     manager().SetFocusControl(probe, false);
     ASSERT_EQ(manager().GetFocusControl(), probe);
@@ -161,8 +162,8 @@ TEST_F(ControlWindowTest, HidingTheFocusedControlOrItsParentDropsTheFocus) {
       probe->SetVisible(false);
     }
     EXPECT_EQ(manager().GetFocusControl(), nullptr);
-    ASSERT_FALSE(probe->kinds.empty());
-    EXPECT_EQ(probe->kinds.back(), kUIEventKillFocus);
+    ASSERT_FALSE(probe->events.empty());
+    EXPECT_EQ(probe->Kinds().back(), kUIEventKillFocus);
     EXPECT_FALSE(probe->IsFocused());
     // Hidden, it cannot take the focus back.
     manager().SetFocusControl(probe, false);
@@ -228,7 +229,7 @@ TEST_F(ControlWindowTest, FindControlFlags) {
 TEST_F(ControlWindowTest, EventsReachListenersHandlersAndParents) {
   SourceRecorder eventSource;
   SourceRecorder initSource;
-  EventProbe* probe = new EventProbe;
+  ProbeControl* probe = new ProbeControl;
   probe->eventListeners.AddDelegate(eventSource.Delegate());
   probe->initListeners.AddDelegate(initSource.Delegate());
   m_root->AddItem(probe);
@@ -242,15 +243,8 @@ TEST_F(ControlWindowTest, EventsReachListenersHandlersAndParents) {
   event.Type = kUIEventKillFocus;
   probe->SendEvent(event);
   EXPECT_TRUE(probe->IsFocused());
-  EXPECT_EQ(probe->kinds.size(), 1u);
+  EXPECT_EQ(probe->events.size(), 1u);
 }
-
-// Records the notification types of a window.
-class TypeRecorder : public INotifyUI {
- public:
-  void Notify(UINotify& notify) override { types.push_back(notify.sType.GetText()); }
-  std::vector<std::wstring> types;
-};
 
 // A container that records the kinds of the events its children pass up.
 class PassedUp : public CContainerUI {
@@ -260,7 +254,7 @@ class PassedUp : public CContainerUI {
 };
 
 TEST_F(ControlWindowTest, BaseHandlingNotifiesTimersAndMenusAndPassesTheRestUp) {
-  TypeRecorder recorder;
+  testwindows::NotifyRecorder recorder;
   manager().AddNotifier(&recorder);
   PassedUp* parent = new PassedUp;
   m_root->AddItem(parent);
@@ -278,15 +272,15 @@ TEST_F(ControlWindowTest, BaseHandlingNotifiesTimersAndMenusAndPassesTheRestUp) 
       {kUIEventButtonDown, false, nullptr, true},
   };
   for (const Case& c : cases) {
-    recorder.types.clear();
+    recorder.seen.clear();
     parent->kinds.clear();
     control->SetContextMenuUsed(c.menu);
     UIEvent event;
     event.Type = c.kind;
     control->SendEvent(event);
-    EXPECT_EQ(recorder.types.size(), c.notification != nullptr ? 1u : 0u) << c.kind;
-    if (c.notification != nullptr && !recorder.types.empty()) {
-      EXPECT_EQ(recorder.types[0], c.notification);
+    EXPECT_EQ(recorder.seen.size(), c.notification != nullptr ? 1u : 0u) << c.kind;
+    if (c.notification != nullptr && !recorder.seen.empty()) {
+      EXPECT_EQ(recorder.Types()[0], c.notification);
     }
     EXPECT_EQ(parent->kinds.size(), c.passedUp ? 1u : 0u) << c.kind;
   }

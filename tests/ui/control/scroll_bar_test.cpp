@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/ManagedTestWindow.h"
+#include "tests/support/NotifyRecorder.h"
 #include "tests/ui/control/ControlTestSupport.h"
 #include "tests/ui/draw/DrawCanvas.h"
 #include "ui/control/ContainerUI.h"
@@ -15,19 +16,6 @@ using namespace Trellis;
 using namespace controltest;
 
 namespace {
-
-// Collects the "scroll" notifications of a window.
-class ScrollRecorder : public INotifyUI {
- public:
-  void Notify(UINotify& notify) override {
-    if (notify.sType.EqualsText(L"scroll")) {
-      positions.push_back(static_cast<int>(notify.wParam));
-      previous.push_back(static_cast<int>(notify.lParam));
-    }
-  }
-  std::vector<int> positions;
-  std::vector<int> previous;
-};
 
 // A stand-alone vertical bar (no owner) 200 high at the window's left edge.
 class ScrollBarTest : public ::testing::Test {
@@ -62,7 +50,7 @@ class ScrollBarTest : public ::testing::Test {
   }
 
   testwindows::ManagedTestWindow m_window{200, 220};
-  ScrollRecorder m_scrolls;
+  testwindows::NotifyRecorder m_scrolls;  // the "scroll" notifications carry the new and the old position
   CScrollBarUI* m_bar = nullptr;  // owned by the tree
 };
 
@@ -73,16 +61,17 @@ TEST_F(ScrollBarTest, PositionChangesNotifyOnceMerged) {
   m_bar->SetScrollPos(40);  // the current position again: nothing
   m_bar->SetScrollPos(63);
   Flush();
-  ASSERT_EQ(m_scrolls.positions.size(), 1u);  // merged while queued
-  EXPECT_EQ(m_scrolls.positions[0], 60);
-  EXPECT_EQ(m_scrolls.previous[0], 40);
+  const std::vector<testwindows::SeenNotify> scrolls = m_scrolls.Records(L"scroll");
+  ASSERT_EQ(scrolls.size(), 1u);  // merged while queued
+  EXPECT_EQ(static_cast<int>(scrolls[0].wParam), 60);
+  EXPECT_EQ(static_cast<int>(scrolls[0].lParam), 40);
 
   m_bar->SetScrollRange(30);  // the position follows the range down, silently
   EXPECT_EQ(m_bar->GetScrollPos(), 30);
   m_bar->SetScrollRange(-4);
   EXPECT_EQ(m_bar->GetScrollRange(), 0);
   Flush();
-  EXPECT_EQ(m_scrolls.positions.size(), 1u);
+  EXPECT_EQ(m_scrolls.Count(L"scroll"), 1);
 }
 
 TEST(ScrollBarNoWindowTest, OrientationAndButtons) {

@@ -1,23 +1,22 @@
 #pragma once
 
 // A test window whose control tree is built by the skin builder from skin
-// XML, with two recorders of the notifications the window sends (every one
-// with its parameters; and each with the sender's value when it is a progress
-// bar or a slider, read at the moment of sending), a screenshot helper and
-// pixel read-back. Used by the control tests; header only (window tests link
+// XML, with the tests' recorder of the notifications the window sends
+// (tests/support/NotifyRecorder.h: each with its parameters and the sender's
+// value when it is a progress bar or a slider), a screenshot helper and pixel
+// read-back. Used by the control tests; header only (window tests link
 // the framework).
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/base/ScopedHandle.h"
 #include "ui/base/WindowScopes.h"
 #include "tests/support/ManagedTestWindow.h"
+#include "tests/support/NotifyRecorder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowDriver.h"
-#include "ui/controls/ProgressUI.h"
 #include "ui/control/ControlUI.h"
 #include "ui/control/UIEvent.h"
 #include "ui/window/SkinBuilder.h"
@@ -25,81 +24,8 @@
 
 namespace testcontrols {
 
-// One notification as the recorder saw it.
-struct SeenNotify {
-  std::wstring type;
-  std::wstring sender;  // the sender's name at sending
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
-
-// Writes down every notification; an optional hook runs for each one (tests
-// use it to delete or rebuild the sender from inside the handler).
-class NotifyRecorder : public Trellis::INotifyUI {
- public:
-  std::vector<SeenNotify> seen;
-  std::function<void(Trellis::UINotify&)> hook;
-
-  void Notify(Trellis::UINotify& msg) override {
-    SeenNotify record;
-    record.type = msg.sType.GetText();
-    if (msg.pSender != nullptr) record.sender = msg.pSender->GetName().GetText();
-    record.wParam = msg.wParam;
-    record.lParam = msg.lParam;
-    seen.push_back(record);
-    if (hook) hook(msg);
-  }
-  // The notifications of one type, as "sender" or "sender:wParam:lParam" texts.
-  std::vector<std::wstring> Of(const wchar_t* type, bool withParams = false) const {
-    std::vector<std::wstring> out;
-    for (const SeenNotify& n : seen) {
-      if (n.type != type) continue;
-      out.push_back(withParams ? n.sender + L":" + std::to_wstring(n.wParam) + L":" + std::to_wstring(n.lParam)
-                               : n.sender);
-    }
-    return out;
-  }
-  // Every notification in order as "type/sender" texts, "windowinit" and
-  // focus changes left out.
-  std::vector<std::wstring> Sequence() const {
-    std::vector<std::wstring> out;
-    for (const SeenNotify& n : seen) {
-      if (n.type == L"windowinit" || n.type == L"setfocus" || n.type == L"killfocus") continue;
-      out.push_back(n.type + L"/" + n.sender);
-    }
-    return out;
-  }
-};
-
-// One notification with the sender's value.
-struct RecordedValue {
-  std::wstring type;
-  std::wstring sender;
-  int value = 0;  // the progress bar's (or slider's) value at sending; 0 for other senders
-};
-
-class ValueRecorder : public Trellis::INotifyUI {
- public:
-  void Notify(Trellis::UINotify& msg) override {
-    RecordedValue record;
-    record.type = msg.sType.GetText();
-    if (msg.pSender != nullptr) {
-      record.sender = msg.pSender->GetName().GetText();
-      auto* progress = static_cast<Trellis::CProgressUI*>(msg.pSender->GetInterface(L"Progress"));
-      if (progress != nullptr) record.value = progress->GetValue();
-    }
-    records.push_back(record);
-  }
-  // The records of one type, in order.
-  std::vector<RecordedValue> Of(const std::wstring& type) const {
-    std::vector<RecordedValue> found;
-    for (const RecordedValue& record : records) {
-      if (record.type == type) found.push_back(record);
-    }
-    return found;
-  }
-  std::vector<RecordedValue> records;
-};
+using testwindows::NotifyRecorder;
+using testwindows::SeenNotify;
 
 // A shown window whose tree comes from skin XML (a whole <Window> document);
 // `callback` makes the skin's custom controls.
@@ -113,14 +39,12 @@ class SkinnedTestWindow {
     m_attached = m_root != nullptr && m_window.manager().AttachRootControl(m_root);
     if (m_attached) {
       m_window.manager().AddNotifier(&recorder);
-      m_window.manager().AddNotifier(&values);
       m_window.Show();
       m_driver.Pump();
     }
   }
   ~SkinnedTestWindow() {
     m_window.manager().RemoveNotifier(&recorder);
-    m_window.manager().RemoveNotifier(&values);
   }
 
   // True when the skin was built and attached to the window.
@@ -190,8 +114,7 @@ class SkinnedTestWindow {
     return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   }
 
-  NotifyRecorder recorder;  // every notification with its parameters
-  ValueRecorder values;     // every notification with the sender's value
+  NotifyRecorder recorder;  // every notification with its parameters and the sender's value
 
  private:
   testwindows::ManagedTestWindow m_window;

@@ -115,11 +115,11 @@ TEST(SliderTest, DragClickAndWheelNotifyWithTheNewValue) {
   driver.MoveTo(At(slider, 120));
   driver.MoveTo(At(slider, 165));
   driver.ReleaseAt(At(slider, 165));
-  const auto moves = window.values.Of(L"movevaluechanged");
+  const auto moves = window.recorder.Records(L"movevaluechanged");
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].value, 50);
   EXPECT_EQ(moves[1].value, 75);
-  auto changes = window.values.Of(L"valuechanged");
+  auto changes = window.recorder.Records(L"valuechanged");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].sender, L"slider");
   EXPECT_EQ(changes[0].value, 75);
@@ -128,16 +128,16 @@ TEST(SliderTest, DragClickAndWheelNotifyWithTheNewValue) {
   // A click at the right end gives the maximum; one past the left end the minimum.
   driver.ClickAt(At(slider, 215));
   driver.ClickAt(At(slider, 21));
-  changes = window.values.Of(L"valuechanged");
+  changes = window.recorder.Records(L"valuechanged");
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[1].value, 100);
   EXPECT_EQ(changes[2].value, 0);
 
   // The wheel steps by "step"; at a bound it still reports the unchanged value.
-  window.values.records.clear();
+  window.recorder.seen.clear();
   ASSERT_TRUE(driver.Scroll(L"slider", 2));
   ASSERT_TRUE(driver.Scroll(L"slider", -3));
-  changes = window.values.Of(L"valuechanged");
+  changes = window.recorder.Records(L"valuechanged");
   ASSERT_EQ(changes.size(), 5u);
   const int expected[] = {5, 10, 5, 0, 0};  // moving to the centre without a button changes nothing
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(changes[i].value, expected[i]) << "wheel step " << i;
@@ -158,8 +158,8 @@ TEST(SliderTest, DisabledSliderIgnoresPressDragAndWheel) {
   ASSERT_TRUE(driver.Scroll(L"off", -2));
   EXPECT_EQ(off->GetValue(), 30);
   EXPECT_FALSE(off->IsCaptured());
-  EXPECT_TRUE(window.values.Of(L"valuechanged").empty());
-  EXPECT_TRUE(window.values.Of(L"movevaluechanged").empty());
+  EXPECT_TRUE(window.recorder.Records(L"valuechanged").empty());
+  EXPECT_TRUE(window.recorder.Records(L"movevaluechanged").empty());
 
   // Disabling in the middle of a drag ends it.
   auto* slider = window.Find<CSliderUI>(L"slider");

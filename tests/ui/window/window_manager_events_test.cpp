@@ -47,7 +47,7 @@ TEST_F(ManagerTimers, NewTimersTakeTheLowestFreeNativeIdFrom17) {
   EXPECT_TRUE(fired(b, 5));
   EXPECT_TRUE(fired(b, 6));
   EXPECT_FALSE(fired(b, 1)) << "a deleted timer never fires";
-  EXPECT_NE(std::find(m_recorder.seen.begin(), m_recorder.seen.end(), L"timer:a"), m_recorder.seen.end());
+  EXPECT_GT(m_recorder.Times(L"timer:a"), 0);
 }
 
 TEST_F(ManagerTimers, LiveTimersNeverShareANativeId) {
@@ -69,7 +69,6 @@ class ManagerNotify : public ManagerFixture {
   void SettleQuietly() {
     Settle();
     m_recorder.seen.clear();
-    m_recorder.wParams.clear();
   }
 };
 
@@ -87,8 +86,9 @@ TEST_F(ManagerNotify, QueuedNotificationsMergeBySenderAndType) {
   EXPECT_TRUE(m_recorder.seen.empty()) << "nothing before the flush";
 
   driver().Pump();
-  EXPECT_EQ(m_recorder.seen, (std::vector<std::wstring>{L"changed:a", L"changed:b", L"other:a", L"twice:a", L"twice:a"}));
-  EXPECT_EQ(m_recorder.wParams, (std::vector<WPARAM>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(m_recorder.Labels(),
+            (std::vector<std::wstring>{L"changed:a", L"changed:b", L"other:a", L"twice:a", L"twice:a"}));
+  EXPECT_EQ(m_recorder.WParams(), (std::vector<WPARAM>{2, 3, 4, 5, 6}));
   EXPECT_EQ(manager().GetQueuedNotifyCount(), 0);
 }
 
@@ -104,8 +104,8 @@ TEST_F(ManagerNotify, QueuedNotificationsWithoutASenderAreStillDeliveredWithANul
   EXPECT_EQ(manager().GetQueuedNotifyCount(), 3);
 
   driver().Pump();
-  EXPECT_EQ(m_recorder.seen, (std::vector<std::wstring>{L"changed:(null)", L"changed:a", L"orphan:(null)"}));
-  EXPECT_EQ(m_recorder.wParams, (std::vector<WPARAM>{1, 2, 3}));
+  EXPECT_EQ(m_recorder.Labels(), (std::vector<std::wstring>{L"changed:(null)", L"changed:a", L"orphan:(null)"}));
+  EXPECT_EQ(m_recorder.WParams(), (std::vector<WPARAM>{1, 2, 3}));
 }
 
 // The tree view's way of listening: a delegate on the sender's own source.
@@ -125,7 +125,7 @@ TEST_F(ManagerNotify, AListenerThatDeletesTheSenderDoesNotStopTheDelivery) {
     a->notifyListeners.AddDelegate(CDelegate<SenderListener, SenderListener>(&own, &SenderListener::Heard));
     NotifyRecorder second;
     bool clearedAtOnce = false;
-    m_recorder.onNotify = [this, a, &clearedAtOnce](UINotify& notify) {
+    m_recorder.hook = [this, a, &clearedAtOnce](UINotify& notify) {
       if (notify.pSender != a) return;
       m_root->RemoveItem(a, true);
       a->Delete();
@@ -136,12 +136,12 @@ TEST_F(ManagerNotify, AListenerThatDeletesTheSenderDoesNotStopTheDelivery) {
     manager().SendNotify(a, L"gone", 5, 0, async);
     driver().Pump();
     EXPECT_EQ(own.heard, 1);
-    EXPECT_EQ(m_recorder.seen, (std::vector<std::wstring>{L"gone:a"}));
+    EXPECT_EQ(m_recorder.Labels(), (std::vector<std::wstring>{L"gone:a"}));
     EXPECT_TRUE(clearedAtOnce) << "the record keeps no pointer to the freed sender";
-    EXPECT_EQ(second.seen, (std::vector<std::wstring>{L"gone:(null)"})) << "later listeners still hear it";
-    EXPECT_EQ(second.wParams, (std::vector<WPARAM>{5}));
+    EXPECT_EQ(second.Labels(), (std::vector<std::wstring>{L"gone:(null)"})) << "later listeners still hear it";
+    EXPECT_EQ(second.WParams(), (std::vector<WPARAM>{5}));
     manager().RemoveNotifier(&second);
-    m_recorder.onNotify = nullptr;
+    m_recorder.hook = nullptr;
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ManagerNotify, AListenerMayRebuildTheTreeDuringTheFlush) {
   auto* newRoot = new CContainerUI;
   newRoot->SetName(L"newroot");
   newRoot->SetBkColor(0xFF208040);
-  m_recorder.onNotify = [this, newRoot](UINotify& notify) {
+  m_recorder.hook = [this, newRoot](UINotify& notify) {
     if (notify.sType.EqualsText(L"rebuild")) manager().AttachRootControl(newRoot);
   };
   manager().SendNotify(manager().FindControlByName(L"a"), L"rebuild", 0, 0, true);
@@ -162,7 +162,7 @@ TEST_F(ManagerNotify, AListenerMayRebuildTheTreeDuringTheFlush) {
   m_root = newRoot;
   // The old tree's queue went with it ("stale:b" never comes); the new tree
   // is initialised by its first paint.
-  EXPECT_EQ(m_recorder.seen, (std::vector<std::wstring>{L"rebuild:a", L"windowinit:newroot"}));
+  EXPECT_EQ(m_recorder.Labels(), (std::vector<std::wstring>{L"rebuild:a", L"windowinit:newroot"}));
   EXPECT_EQ(manager().GetRootControl(), newRoot);
   EXPECT_EQ(manager().FindControlByName(L"a"), nullptr);
   EXPECT_EQ(manager().FindControlByName(L"newroot"), newRoot);

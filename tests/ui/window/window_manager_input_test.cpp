@@ -51,7 +51,7 @@ TEST_F(ManagerInput, PressMoveOutAndReleaseKeepsTheMouseOnThePressedControl) {
   EXPECT_EQ(b->Count(kUIEventMouseEnter) + b->Count(kUIEventMouseMove) + b->Count(kUIEventButtonUp), 0);
   EXPECT_FALSE(manager().IsCaptured());
   EXPECT_EQ(manager().GetClickControl(), nullptr);
-  EXPECT_EQ(std::count(m_recorder.seen.begin(), m_recorder.seen.end(), L"click:a"), 0)
+  EXPECT_EQ(m_recorder.Times(L"click:a"), 0)
       << "released outside: no click";
 
   driver().MoveTo({200, 40});  // free again: hover follows the mouse
@@ -59,7 +59,7 @@ TEST_F(ManagerInput, PressMoveOutAndReleaseKeepsTheMouseOnThePressedControl) {
   EXPECT_EQ(a->Count(kUIEventMouseLeave), 1);
 
   driver().Click(L"a");
-  EXPECT_EQ(std::count(m_recorder.seen.begin(), m_recorder.seen.end(), L"click:a"), 1);
+  EXPECT_EQ(m_recorder.Times(L"click:a"), 1);
 }
 
 TEST_F(ManagerInput, TabAndShiftTabWrapAroundTheTabStops) {
@@ -90,8 +90,8 @@ TEST_F(ManagerInput, TabAndShiftTabWrapAroundTheTabStops) {
   ASSERT_GE(t2->Count(kUIEventKillFocus), 1);
   EXPECT_EQ(t2->events.back().kind, kUIEventKillFocus);
   EXPECT_EQ(t2->events.back().sender, t1);
-  EXPECT_NE(std::find(m_recorder.seen.begin(), m_recorder.seen.end(), L"killfocus:t1"), m_recorder.seen.end());
-  EXPECT_NE(std::find(m_recorder.seen.begin(), m_recorder.seen.end(), L"setfocus:t3"), m_recorder.seen.end());
+  EXPECT_GT(m_recorder.Times(L"killfocus:t1"), 0);
+  EXPECT_GT(m_recorder.Times(L"setfocus:t3"), 0);
 }
 
 TEST_F(ManagerInput, WithoutAFocusTabTakesTheFirstTabStopAndShiftTabTheLast) {
@@ -131,7 +131,7 @@ TEST_F(ManagerInput, FocusMovedToNothingSendsAKillFocusWithoutASender) {
   manager().SetFocusControl(nullptr, false);
   ASSERT_EQ(t2->events.back().kind, kUIEventKillFocus);
   EXPECT_EQ(t2->events.back().sender, nullptr) << "nothing takes the focus";
-  EXPECT_NE(std::find(m_recorder.seen.begin(), m_recorder.seen.end(), L"killfocus:t2"), m_recorder.seen.end())
+  EXPECT_GT(m_recorder.Times(L"killfocus:t2"), 0)
       << "the notification still comes from the control that lost the focus";
 }
 
@@ -191,7 +191,7 @@ TEST_F(ManagerInput, TheFirstPaintSendsWindowInitOnce) {
   Settle();
   driver().MoveTo({20, 20});
   Settle();
-  EXPECT_EQ(std::count(m_recorder.seen.begin(), m_recorder.seen.end(), L"windowinit:root"), 1);
+  EXPECT_EQ(m_recorder.Times(L"windowinit:root"), 1);
   const CUIRect pos = m_root->GetPos();
   EXPECT_EQ(pos.GetWidth(), kWidth);
   EXPECT_EQ(pos.GetHeight(), kHeight);
@@ -391,12 +391,12 @@ TEST_F(ManagerInput, AKillFocusListenerMayDeleteTheControlTakingTheFocus) {
   Settle();
   ASSERT_EQ(manager().GetFocusControl(), t1);
   CContainerUI* root = m_root;
-  m_recorder.onNotify = [root, doomed](UINotify& notify) {
+  m_recorder.hook = [root, doomed](UINotify& notify) {
     if (notify.sType.EqualsText(L"killfocus")) root->RemoveItem(doomed);
   };
   testcontrols::TombstoneLog::Reset();
   manager().SetFocusControl(doomed);
-  m_recorder.onNotify = nullptr;
+  m_recorder.hook = nullptr;
   EXPECT_EQ(testcontrols::TombstoneLog::Buried(), 1) << "the listener did not delete the control";
   EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0) << "the deleted control was touched after the listener";
   EXPECT_EQ(manager().GetFocusControl(), nullptr);

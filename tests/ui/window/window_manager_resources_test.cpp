@@ -132,15 +132,15 @@ TEST_F(ManagerResources, WindowAttributesAreReadAsTheSkinWritesThem) {
 
 TEST(ManagerWindowAttributes, SizeBeforeTheTreeResizesTheWindow) {
   CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
-  ManagerWindow window;
-  ASSERT_NE(window.CreateWithSize(nullptr, L"size", WS_POPUP, 0, 0, 0, 100, 100), nullptr);
-  window.manager.SetWindowAttribute(L"size", L"414,305");
+  testwindows::ManagedTestWindow window(100, 100);
+  ASSERT_NE(window.GetHandle(), nullptr);
+  window.manager().SetWindowAttribute(L"size", L"414,305");
   RECT rect = {};
   GetWindowRect(window.GetHandle(), &rect);
   EXPECT_EQ(rect.right - rect.left, 414);
   EXPECT_EQ(rect.bottom - rect.top, 305);
-  window.manager.SetWindowAttribute(L"OPACITY", L"128");
-  EXPECT_EQ(window.manager.GetOpacity(), 128);
+  window.manager().SetWindowAttribute(L"OPACITY", L"128");
+  EXPECT_EQ(window.manager().GetOpacity(), 128);
   // The window itself becomes a constant-alpha layered window of that alpha.
   EXPECT_NE(GetWindowLongW(window.GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
   COLORREF key = 0;

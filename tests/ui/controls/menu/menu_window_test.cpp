@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ManagedTestWindow.h"
+#include "tests/support/NotifyRecorder.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestBitmaps.h"
@@ -92,16 +93,6 @@ class OwnerWindow : public testwindows::ManagedTestWindow {
     return ManagedTestWindow::HandleMessage(message, wParam, lParam);
   }
   std::vector<Click> clicks;
-};
-
-// Records the notifications the owner window's manager delivers.
-class NotifySeen : public INotifyUI {
- public:
-  void Notify(UINotify& msg) override {
-    seen.push_back(std::wstring(msg.sType.GetText()) + L"/" +
-                   (msg.pSender != nullptr ? msg.pSender->GetName().GetText() : L""));
-  }
-  std::vector<std::wstring> seen;
 };
 
 // A menu whose one item holds two buttons, as the pause menu of the editor does.
@@ -249,7 +240,7 @@ TEST_F(MenuWindowTest, CheckItemsToggleInTheOpenersMapAndKeepTheirStateOnReopeni
 
 TEST_F(MenuWindowTest, ClicksAndValueChangesOfControlsInsideAnItemReachTheOwnerWindow) {
   OwnerWindow owner;
-  NotifySeen seen;
+  testwindows::NotifyRecorder seen;
   owner.manager().AddNotifier(&seen);
   CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, UIResourceRef(kButtonMenuSkin), 200, 150, &owner.manager());
   ASSERT_NE(menu, nullptr);
@@ -263,13 +254,13 @@ TEST_F(MenuWindowTest, ClicksAndValueChangesOfControlsInsideAnItemReachTheOwnerW
 
   ASSERT_TRUE(driver.Click(L"btnOne"));
   driver.PumpFor(20);
-  EXPECT_EQ(seen.seen, std::vector<std::wstring>{L"click/btnOne"});
+  EXPECT_EQ(seen.Labels(), std::vector<std::wstring>{L"click:btnOne"});
 
   // A slider's change reaches the owner window as well; the menu stays open.
   seen.seen.clear();
   ASSERT_TRUE(driver.Click(L"sldVolume"));
   driver.PumpFor(20);
-  EXPECT_EQ(seen.seen, std::vector<std::wstring>{L"valuechanged/sldVolume"});
+  EXPECT_EQ(seen.Labels(), std::vector<std::wstring>{L"valuechanged:sldVolume"});
   EXPECT_EQ(OpenMenus(), 1);
   owner.manager().RemoveNotifier(&seen);
 }

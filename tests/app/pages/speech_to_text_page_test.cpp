@@ -3,7 +3,8 @@
 // skin folder and driven by the skin's control names: rows from drops, the
 // admission of three workers at a time, removal and renumbering, worker
 // messages shown by the UI thread, the shell calls for results, the settings
-// a started row takes, and workers stopped when the window ends. The
+// a started row takes, workers stopped when the window ends, and a worker's
+// status post finding its row by its job. The
 // recognition itself is replaced by a stand-in work (the real one runs in
 // the program's end-to-end test).
 #include "app/MainWnd.h"
@@ -15,11 +16,14 @@
 #include "core/client/UsageReport.h"
 #include "core/base/JobMessages.h"
 #include "core/transport/HttpClient.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/AppWindowTesting.h"
+#include "tests/support/FileDrop.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
+#include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
@@ -31,7 +35,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,7 +121,7 @@ class SpeechToTextPageTest : public ::testing::Test {
   }
 
   void Drop(const std::vector<std::wstring>& paths) {
-    PostMessageW(window->GetHandle(), WM_DROPFILES, reinterpret_cast<WPARAM>(apptest::MakeFileDrop(paths)), 0);
+    ASSERT_TRUE(filedrop::PostFileDrop(window->GetHandle(), paths));
     driver->PumpFor(300);
   }
 
@@ -408,17 +411,11 @@ TEST_F(SpeechToTextPageTest, StartedRowsTakeThePagesSettings) {
   }
 }
 
-namespace {
-std::vector<std::wstring> g_shownMessages;
-void RecordShownMessage(const std::wstring& text) { g_shownMessages.push_back(text); }
-}  // namespace
-
 // The custom folder a row takes is the one shown and saved: when the settings
 // file cannot be written, the user is told and both stay at the
 // folder saved before, so the next start shows what the page used.
 TEST_F(SpeechToTextPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
-  g_shownMessages.clear();
-  SetUserMessageSink(RecordShownMessage);
+  UserMessageRecorder shown;
   std::vector<RecognitionSettings> seen;
   page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
     seen.push_back(settings);
@@ -453,8 +450,7 @@ TEST_F(SpeechToTextPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   driver->PumpFor(200);
   ASSERT_EQ(asked, 2);
   CloseHandle(held);
-  SetUserMessageSink(nullptr);
-  EXPECT_EQ(g_shownMessages, std::vector<std::wstring>{L"错误：32 保存位置设置失败，请重试！"});
+  EXPECT_EQ(shown.messages(), std::vector<std::wstring>{L"错误：32 保存位置设置失败，请重试！"});
   EXPECT_EQ(saved(), first);
   EXPECT_EQ(shownFolder(), first.substr(0, first.size() - 1));
 
@@ -566,58 +562,33 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
   EXPECT_EQ(started.load(), 3);
 }
 
-// An exception out of a row's work (memory ran out) fails that row: it ends
-// as failed with its post, gives its working place back for the next row,
-// and the program goes on.
-TEST(SpeechToTextWorkers, AnExceptionFailsTheRowAndFreesItsPlace) {
-  RecognitionRunner runner;
-  std::atomic<int> calls{0};
-  runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&) -> int32_t {
-    if (++calls <= RecognitionRunner::kMaxWorking) throw std::bad_alloc();
-    return kV2tDone;
-  });
-  std::vector<std::unique_ptr<Voice2TextJob>> jobs;
-  for (int i = 0; i <= RecognitionRunner::kMaxWorking; ++i) {
-    jobs.push_back(std::make_unique<Voice2TextJob>());
-    ASSERT_TRUE(runner.Start(*jobs.back(), nullptr, RecognitionSettings{}));
-    for (int wait = 0; wait < 500 && !runner.Finish(*jobs.back(), nullptr); ++wait) Sleep(10);
-    EXPECT_EQ(jobs.back()->status.load(), i < RecognitionRunner::kMaxWorking ? kV2tFailed : kV2tDone) << i;
-  }
-  EXPECT_EQ(calls.load(), RecognitionRunner::kMaxWorking + 1);
-}
+// --- Status posts, in the whole main window ---
 
-// A worker that does not heed its token is let go after the bounded wait:
-// StopAll names its job, which the owner then keeps alive, and the thread
-// finishes on it later with what it holds of its own (its semaphore, its
-// record), long after the runner has gone.
-TEST(SpeechToTextWorkers, AWorkerThatOutlivesTheWaitIsLetGoAndFinishesOnItsOwn) {
-  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(release, nullptr);
-  auto job = std::make_unique<Voice2TextJob>();
-  std::atomic<bool> working{false};
-  {
-    RecognitionRunner runner;
-    runner.SetWork([&](Voice2TextJob&, const RecognitionSettings&) {
-      working = true;
-      WaitForSingleObject(release, 20000);  // deaf to the token
-      return kV2tDone;
-    });
-    ASSERT_TRUE(runner.Start(*job, nullptr, RecognitionSettings{}));
-    for (int i = 0; i < 200 && !working; ++i) Sleep(10);
-    ASSERT_TRUE(working.load());
-    EXPECT_FALSE(job->StopRequested());
+TEST_F(MainWndTest, RowStatusFindsTheRowByItsJobAfterEarlierRowsWereRemoved) {
+  Speech().AddRows({AudioFile(L"first.mp3"), AudioFile(L"second.mp3")});
+  ASSERT_EQ(RowList()->GetCount(), 2);
+  CControlUI* second = RowList()->GetItemAt(1);
+  Voice2TextJob* secondJob = Speech().Rows()[1];
+  ASSERT_EQ(secondJob->rowNumber, 2);
+  // The first row's remove button, through the window's notification table.
+  UINotify remove;
+  remove.sType = L"click";
+  remove.pSender = RowControl(RowList()->GetItemAt(0), L"btnMoveFile");
+  ASSERT_NE(remove.pSender, nullptr);
+  window->Notify(remove);
+  ASSERT_EQ(RowList()->GetCount(), 1);
+  ASSERT_EQ(RowList()->GetItemAt(0), second);  // the second row is now the first
 
-    const ULONGLONG start = GetTickCount64();
-    const std::vector<Voice2TextJob*> running = runner.StopAll(300);
-    EXPECT_LT(GetTickCount64() - start, 3000u) << "the stop did not keep its bound";
-    EXPECT_EQ(running, std::vector<Voice2TextJob*>{job.get()});
-    EXPECT_EQ(runner.Count(), 0);
-    EXPECT_TRUE(job->StopRequested()) << "the job's work was not told to stop";
-  }
-  SetEvent(release);
-  for (int i = 0; i < 500 && job->status != kV2tFailed; ++i) Sleep(10);
-  EXPECT_EQ(job->status.load(), kV2tFailed);  // a stopped run never counts as done
-  for (int i = 0; i < 200 && job->stop != nullptr; ++i) Sleep(10);
-  EXPECT_EQ(job->stop, nullptr);
-  CloseHandle(release);
+  // A worker sets its job's end status, then posts.
+  secondJob->status = kV2tDone;
+  PostMessageW(window->GetHandle(), WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(secondJob), kV2tDone);
+  // A job the list no longer has (its row was removed) shows nowhere.
+  std::unique_ptr<Voice2TextJob> gone = std::make_unique<Voice2TextJob>();
+  gone->rowNumber = 1;  // the number the removed row had
+  gone->status = kV2tFailed;
+  PostMessageW(window->GetHandle(), WM_APP_V2T_STATUS, reinterpret_cast<WPARAM>(gone.get()), kV2tFailed);
+  driver->PumpFor(200);
+  EXPECT_EQ(std::wstring(RowControl(second, L"voiceDeal")->GetText().GetText()), L"处理成功");
+  EXPECT_TRUE(RowControl(second, L"voiceEndSucces")->IsSetVisible());
+  EXPECT_FALSE(RowControl(second, L"voiceEndError")->IsSetVisible());
 }

@@ -7,18 +7,16 @@
 // The stand-in recognises the speech it synthesised itself, so each
 // transcript can be checked word for word.
 #include "core/base/TextConversion.h"
-#include "core/base/portable/Base64.h"
-#include "core/base/portable/JsonReply.h"
 #include "core/media/ProcessRunner.h"
 #include "core/stt/portable/SegmentLog.h"
 #include "core/transport/SpeechService.h"
-#include "core/transport/portable/SpeechRequest.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "app/ProductInfo.h"
 #include "tests/support/ProgramDriver.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
+#include "tests/support/StandinSpeech.h"
 #include "tests/support/StandinSpeechService.h"
 #include "tests/support/TestFiles.h"
 
@@ -58,20 +56,8 @@ class SpeechToTextProgramTest : public ::testing::Test {
   // another extension converts it with ffmpeg.exe. `options` go to the output
   // file (tags, say).
   Source Speech(const std::wstring& name, const std::string& utf8Text, const std::wstring& options = L"") {
-    SynthesisSettings settings;
-    settings.volume = 4;
-    settings.speed = 4;
-    settings.voiceType = 100510000;
-    settings.ansiEmotion = "neutral";
-    settings.ansiCodec = "mp3";
-    std::string form;
-    EXPECT_TRUE(BuildSynthesisForm(Utf8ToAnsi("<speak>" + utf8Text + "</speak>"), settings, form));
-    HttpResponseBuffer reply;
-    EXPECT_TRUE(m_service.http.Post(m_service.UrlOf("/colud/tts/text2voice.php"), form, reply));
-    Json::Value root;
-    EXPECT_EQ(ReadSpeechReply(true, reply.view(), root), SpeechReplyState::Ok) << reply.view();
     const std::wstring mp3 = m_scratch / (name + L".synth.mp3");
-    EXPECT_TRUE(testfiles::WriteFileBytes(mp3, Base64Decode(JsonText(root, "data"))));
+    standin::SynthesiseSpeech(m_service, utf8Text, mp3);
     const std::wstring path = m_scratch / name;
     std::string output;
     uint32_t exitCode = 1;

@@ -5,13 +5,14 @@
 // the preview player released when the preview is dropped, the voice and
 // emotion displays from the catalogue, the hover menus outliving their
 // windows, leaving the keyboard to the editor and opening only with the page
-// in front, the pause menu's items, and the text import.
+// in front, the pause menu's items, the text import, the sliders and their
+// resets, and the editor's 5000-character limit.
 #include "app/MainWnd.h"
 #include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
-#include "app/UserMessage.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/RunningProgram.h"
@@ -19,9 +20,11 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/controls/ButtonUI.h"
+#include "ui/controls/SliderUI.h"
 #include "ui/controls/combo/ComboUI.h"
 #include "ui/controls/menu/MenuWnd.h"
 #include "ui/controls/richedit/RichEditUI.h"
@@ -30,9 +33,9 @@
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,16 +48,7 @@ namespace {
 const char kSynthesis[] = "/colud/tts/text2voice.php";
 
 // What the page showed through ShowUserMessage, with the showing thread.
-struct ShownMessage {
-  std::wstring text;
-  DWORD thread;
-};
-std::mutex g_shownLock;
-std::vector<ShownMessage> g_shown;
-void RecordShown(const std::wstring& text) {
-  std::lock_guard<std::mutex> lock(g_shownLock);
-  g_shown.push_back({text, GetCurrentThreadId()});
-}
+using ShownMessage = UserMessageRecorder::Shown;
 
 // The program's own message windows (notices, the result window), answered
 // from inside their modal loops by a thread timer.
@@ -97,12 +91,7 @@ class TtsPageTest : public ::testing::Test {
     ServiceConfig endpoints = state.endpoints();
     endpoints.speechBaseUrl = instance.urls().speechHttp;
     state.UseEndpoints(endpoints);
-    {
-      std::lock_guard<std::mutex> lock(g_shownLock);
-      g_shown.clear();
-    }
     g_windows.clear();
-    SetUserMessageSink(RecordShown);
     CWindowManagerUI::SetResourcePath(apptest::SourceSkinFolder().c_str());
     // The page opens with the catalogue's first voice, one the stand-in speaks.
     VoiceInfo voice;
@@ -126,7 +115,6 @@ class TtsPageTest : public ::testing::Test {
     if (m_timer != 0) KillTimer(nullptr, m_timer);
     if (window != nullptr && IsWindow(window->GetHandle())) DestroyWindow(window->GetHandle());
     driver.reset();
-    SetUserMessageSink(nullptr);
     GetVoiceCatalog() = VoiceCatalog();
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -146,10 +134,7 @@ class TtsPageTest : public ::testing::Test {
     return static_cast<CButtonUI*>(driver->Find(L"btnPlayVoice")->GetInterface(L"Button"))->GetNormalImage();
   }
   bool Playing() { return Visible(L"btnPlayVoice") && PlayImage().find(L"pauseVoice") != std::wstring::npos; }
-  std::vector<ShownMessage> Shown() {
-    std::lock_guard<std::mutex> lock(g_shownLock);
-    return g_shown;
-  }
+  std::vector<ShownMessage> Shown() { return m_messages.shown(); }
   ConvertJob& Job() { return *window->TextToSpeech().GetJob(); }
   // The catalogue's voice list becomes eleven copies of one voice, the
   // eleventh of which the page then uses.
@@ -224,6 +209,7 @@ class TtsPageTest : public ::testing::Test {
   std::unique_ptr<WindowDriver> driver;
 
  private:
+  UserMessageRecorder m_messages;
   UINT_PTR m_timer = 0;
 };
 
@@ -1032,6 +1018,135 @@ TEST_F(TtsPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   EXPECT_EQ(Text(L"savePathVoice"), first);
   EXPECT_EQ(state.driveUrlW2V, first);
   EXPECT_EQ(window->TextToSpeech().GetJob()->outputFolder, first);
+}
+
+// --- The editor, its sliders and its limit, in the whole main window ---
+
+TEST_F(MainWndTest, SlidersSetTheJobAndTheirResetsShowTheMiddleButSendZero) {
+  OpenTextPage();
+  ConvertJob& job = *window->TextToSpeech().GetJob();
+  struct Case {
+    const wchar_t* slider;
+    const wchar_t* label;
+    const wchar_t* reset;
+    const wchar_t* resetShown;
+    int32_t ConvertJob::*field;
+    int offset;  // job value = slider value + offset
+  } cases[] = {
+      {L"sliderVolume", L"volumeLabel", L"btnSliderVolumeReset", L"4", &ConvertJob::volume, 0},
+      {L"sliderSpeed", L"speedLabel", L"btnSliderSpeedReset", L"4", &ConvertJob::speed, 0},
+      {L"sliderBgmVolume", L"volumeBgmLabel", L"btnSliderBgmVolumeReset", L"10", &ConvertJob::bgmVolumeDb, -20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slider, c.slider + wcslen(c.slider)));
+    auto* slider = static_cast<CSliderUI*>(driver->Find(c.slider)->GetInterface(L"Slider"));
+    ASSERT_NE(slider, nullptr);
+    // A click near the right end moves the thumb there.
+    const CUIRect pos = slider->GetPos();
+    driver->ClickAt(POINT{pos.right - 3, (pos.top + pos.bottom) / 2});
+    driver->PumpFor(200);
+    const int value = slider->GetValue();
+    EXPECT_GT(value, 4);
+    EXPECT_EQ(Text(c.label), std::to_wstring(value));
+    EXPECT_EQ(job.*c.field, value + c.offset);
+
+    job.resultValid = true;
+    ASSERT_TRUE(driver->Click(c.reset));
+    driver->PumpFor(200);
+    EXPECT_EQ(std::to_wstring(slider->GetValue()), c.resetShown);
+    EXPECT_EQ(Text(c.label), c.resetShown);
+    EXPECT_EQ(job.*c.field, 0);
+    EXPECT_FALSE(job.resultValid);  // the next conversion sends a new request
+  }
+}
+
+TEST(MainWndTextLimit, CutsOnlyTextsLongerThanTheLimit) {
+  const struct {
+    size_t length;
+    size_t kept;
+    bool cut;
+  } cases[] = {{0, 0, false}, {4999, 4999, false}, {5000, 5000, false}, {5001, 5000, true}, {6000, 5000, true}};
+  for (const auto& c : cases) {
+    std::wstring text(c.length, L'字');
+    EXPECT_EQ(CutTextToLimit(text, 5000), c.cut) << c.length;
+    EXPECT_EQ(text.size(), c.kept) << c.length;
+  }
+  // An emoji is two UTF-16 units: a cut between them leaves the whole emoji out.
+  const std::wstring emoji = L"\U0001F600";
+  std::wstring split = std::wstring(4999, L'a') + emoji + L"b";
+  EXPECT_TRUE(CutTextToLimit(split, 5000));
+  EXPECT_EQ(split, std::wstring(4999, L'a'));
+  std::wstring whole = std::wstring(4998, L'a') + emoji + L"b";
+  EXPECT_TRUE(CutTextToLimit(whole, 5000));
+  EXPECT_EQ(whole, std::wstring(4998, L'a') + emoji);
+}
+
+// Puts the text on the clipboard as Unicode text; false when the clipboard
+// cannot be had.
+bool PutOnClipboard(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  bool stored = false;
+  if (memory != nullptr) {
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    stored = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;  // the clipboard owns it now
+    if (!stored) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return stored;
+}
+
+// The user's paste (Ctrl+V into the focused editor) is a user edit: the
+// editor's "textchanged" cuts it back to 5000 characters, once.
+TEST_F(MainWndTest, PastingSixThousandCharactersLeavesFiveThousandWithoutRecursion) {
+  OpenTextPage();
+  auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(window->GetPaintManager().GetFocusControl(), editor);
+  std::wstring pasted;
+  for (int i = 0; i < 6000; ++i) pasted += static_cast<wchar_t>(L'一' + i % 100);
+  ASSERT_TRUE(PutOnClipboard(window->GetHandle(), pasted));
+  window->TextToSpeech().GetJob()->resultValid = true;
+  notifications.seen.clear();
+  driver->KeyWith(VK_CONTROL, 'V');
+  driver->PumpFor(300);
+
+  EXPECT_EQ(editor->GetTextLength(), 5000);
+  EXPECT_TRUE(std::wstring(editor->GetText().GetText()) == pasted.substr(0, 5000)) << "not the first 5000 pasted";
+  EXPECT_EQ(Text(L"textCount"), L"5000/5000");
+  CHARRANGE caret = {};
+  editor->GetSel(caret);
+  EXPECT_EQ(caret.cpMin, 5000);
+  EXPECT_EQ(caret.cpMax, 5000);
+  EXPECT_FALSE(window->TextToSpeech().GetJob()->resultValid);  // the next conversion sends a new request
+  EXPECT_EQ(notifications.Count(L"textchanged"), 1);  // the cut's own change is not handled again
+}
+
+// The program's own edits of the editor (the polyphone mark at the caret,
+// clearing) send "textchanged" like the user's: the limit and the counter
+// follow them.
+TEST_F(MainWndTest, TheProgramsOwnEditsKeepTheLimitAndTheCount) {
+  OpenTextPage();
+  auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
+  ASSERT_NE(editor, nullptr);
+  const std::wstring typed(4999, L'字');
+  ASSERT_TRUE(PutOnClipboard(window->GetHandle(), typed));
+  driver->KeyWith(VK_CONTROL, 'V');
+  driver->PumpFor(200);
+  ASSERT_EQ(Text(L"textCount"), L"4999/5000");
+
+  ASSERT_TRUE(driver->Click(L"btnPolyphone"));  // "[=]" at the caret: 5002 characters
+  driver->PumpFor(200);
+  EXPECT_EQ(editor->GetTextLength(), 5000);
+  EXPECT_TRUE(std::wstring(editor->GetText().GetText()) == typed + L"[") << "not the first 5000 characters";
+  EXPECT_EQ(Text(L"textCount"), L"5000/5000");
+
+  ASSERT_TRUE(driver->Click(L"btnCleanText"));
+  driver->PumpFor(200);
+  EXPECT_EQ(editor->GetTextLength(), 0);
+  EXPECT_EQ(Text(L"textCount"), L"0/5000");
 }
 
 }  // namespace
