@@ -26,8 +26,10 @@ Reply PostTaskForm(const SpeechService& service, const std::string& form, Reply 
   return read(transferred, reply.view());
 }
 
-// Reports the message for a reply that is not Ok.
-void ReportReplyFailure(JobReport* report, SpeechReplyState state) {
+// Reports the message for a reply that is not Ok. A transfer that the job's
+// stop ended is no failure to tell the user of: the job was told to stop.
+void ReportReplyFailure(JobReport* report, SpeechReplyState state, const StopToken* stop) {
+  if (stop != nullptr && stop->StopRequested()) return;
   ReportMessage(report, state == SpeechReplyState::CodeNotOk ? kMessageConvertFailed : kMessageInternalError);
 }
 
@@ -58,7 +60,7 @@ int32_t PollRecognitionTask(std::string& text, uint64_t taskId, const SpeechServ
                             const StopToken* stop) {
   const TaskPollReply reply = PostTaskForm(service, "taskId=" + std::to_string(taskId), &ReadTaskPollReply, stop);
   if (reply.state != SpeechReplyState::Ok) {
-    ReportReplyFailure(report, reply.state);
+    ReportReplyFailure(report, reply.state, stop);
     return kRecognitionFailed;
   }
   if (reply.status == kRecognitionFailed) {
@@ -82,7 +84,7 @@ bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service) {
     DebugTraceA("%s", form.c_str());
     const TaskCreateReply created = PostTaskForm(service, form, &ReadTaskCreateReply, job.stop);
     if (created.state != SpeechReplyState::Ok) {
-      ReportReplyFailure(job.report, created.state);
+      ReportReplyFailure(job.report, created.state, job.stop);
       return false;
     }
     std::string text;

@@ -80,7 +80,8 @@ bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service);
 
 // Polls one recognition task once. Returns kRecognitionDone with `text` (UTF-8,
 // tags removed), kRecognitionFailed after reporting why to `report`, or the
-// running status. `stop` aborts the request.
+// running status. `stop` aborts the request; a request it ended reports
+// nothing.
 int32_t PollRecognitionTask(std::string& text, uint64_t taskId, const SpeechService& service, JobReport* report,
                             const StopToken* stop = nullptr);
 

@@ -370,28 +370,53 @@ TEST_F(Voice2TextJobTest, UrlsWithFormCharactersArriveIntact) {
   EXPECT_TRUE(creation["sign_ok"].asBool());
 }
 
+// A stop ends the job whether it comes between two polls or while a poll's
+// reply is awaited (that transfer is ended with it), and a stopped job
+// reports nothing: it did not fail.
 TEST_F(Voice2TextJobTest, AJobToldToStopStopsPolling) {
-  ASSERT_TRUE(m_instance.Script(kTaskPath, R"({"match":"url=","task_status":[1]})"));  // running for ever
-  Voice2TextJob job;
-  Prepare(job, Tone(L"short.wav", 3), L"stopped.txt");
-  ASSERT_TRUE(SplitAudioForRecognition(job));
-  ASSERT_TRUE(UploadAudioSegments(job, m_service));
-  StopToken stop;
-  job.stop = &stop;
-  HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  bool result = true;
-  std::thread worker([&] {
-    result = RecognizeAudioSegments(job, m_service);
-    SetEvent(finished);
-  });
-  while (m_instance.Count(kTaskPath) < 3) Sleep(50);  // the creation and two polls
-  stop.RequestStop();
-  EXPECT_EQ(WaitForSingleObject(finished, 10000), WAIT_OBJECT_0);
-  worker.join();
-  CloseHandle(finished);
-  EXPECT_FALSE(result);
-  EXPECT_TRUE(m_reports.messages().empty());
-  EXPECT_FALSE(v2ttest::Exists(job.outputPath));
+  struct Case {
+    const char* name;
+    const char* slowPolls;  // fault for the polls; null: they answer at once
+    int requestsBeforeStop;
+  } cases[] = {
+      {"between polls", nullptr, 3},  // the creation and two polls
+      {"while a poll's reply is awaited", R"({"match":"taskId=","delay_ms":30000})", 2},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m_instance.Script(kTaskPath, R"({"match":"url=","task_status":[1]})"));  // running for ever
+    if (c.slowPolls != nullptr) {
+      ASSERT_TRUE(m_instance.Script(kTaskPath, c.slowPolls));
+    }
+    const int before = m_instance.Count(kTaskPath);
+    Voice2TextJob job;
+    Prepare(job, Tone(L"short" + std::to_wstring(++number) + L".wav", 3), L"stopped.txt");
+    ASSERT_TRUE(SplitAudioForRecognition(job));
+    ASSERT_TRUE(UploadAudioSegments(job, m_service));
+    StopToken stop;
+    job.stop = &stop;
+    HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool result = true;
+    std::thread worker([&] {
+      result = RecognizeAudioSegments(job, m_service);
+      SetEvent(finished);
+    });
+    // The requests are counted as they arrive, before they are answered.
+    bool asked = false;
+    for (int waited = 0; !asked && waited < 60000; waited += 50) {
+      asked = m_instance.Count(kTaskPath) - before >= c.requestsBeforeStop;
+      if (!asked) Sleep(50);
+    }
+    stop.RequestStop();
+    EXPECT_TRUE(asked) << c.name << ": the job did not poll";
+    // Well before a slow poll would be answered.
+    EXPECT_EQ(WaitForSingleObject(finished, 10000), WAIT_OBJECT_0) << c.name;
+    worker.join();
+    CloseHandle(finished);
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_TRUE(m_reports.messages().empty()) << c.name << ": " << m_reports.messages().size() << " messages";
+    EXPECT_FALSE(v2ttest::Exists(job.outputPath)) << c.name;
+  }
 }
 
 // The upload opens segment files by their wide names: a temporary folder in
