@@ -143,10 +143,13 @@ RunEnd CollectUntilEnd(HANDLE process, HANDLE readEnd, const ChildRunLimits& lim
   for (;;) {
     if (pipe != PipeState::kClosed) pipe = DrainPipe(readEnd, chunk, output);
     if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-      // What it wrote before it ended; a process it started may hold the pipe
-      // open and go on writing, so this too stops at the run's limits.
-      while (pipe == PipeState::kMore && limitReached() == RunEnd::kFinished) {
+      // What it wrote before it ended: it may have written it all after the
+      // drain above found the pipe empty, so the pipe is read again now. A
+      // process it started may hold the pipe open and go on writing, so this
+      // too stops at the run's limits.
+      while (pipe != PipeState::kClosed) {
         pipe = DrainPipe(readEnd, chunk, output);
+        if (pipe != PipeState::kMore || limitReached() != RunEnd::kFinished) break;
       }
       return RunEnd::kFinished;
     }
