@@ -53,9 +53,28 @@ struct StartedChild {
   }
 };
 
-// The id of a process of this test program whose parent is `parent`, 0 when
-// there is none (the system may start helpers of its own, a console host say).
-DWORD ChildOf(DWORD parent) {
+// When a process was started, 0 when it cannot be read.
+uint64_t CreationTime(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// Whether a listed process is a running child of `parent`. A process id is
+// used again once its process has ended: a process older than `parent` that
+// names its id is the child of an earlier holder of the id (a system process
+// whose starter has ended, say), not one of its own.
+bool IsRunningChild(const PROCESSENTRY32W& entry, DWORD parentId, HANDLE parent) {
+  if (entry.th32ParentProcessID != parentId) return false;
+  OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+  if (!process) return true;  // cannot tell: it counts
+  return WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT && CreationTime(process.Get()) >= CreationTime(parent);
+}
+
+// The id of a running process of this test program that is a child of
+// `parent`, 0 when there is none (the system may start helpers of its own, a
+// console host say).
+DWORD ChildOf(const PROCESS_INFORMATION& parent) {
   const std::wstring self = SelfPath();
   const std::wstring name = self.substr(self.find_last_of(L'\\') + 1);
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -64,7 +83,7 @@ DWORD ChildOf(DWORD parent) {
   entry.dwSize = sizeof(entry);
   DWORD found = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name.c_str()) == 0) {
+    if (_wcsicmp(entry.szExeFile, name.c_str()) == 0 && IsRunningChild(entry, parent.dwProcessId, parent.hProcess)) {
       found = entry.th32ProcessID;
     }
   }
@@ -80,7 +99,7 @@ int RunningChildren() {
   entry.dwSize = sizeof(entry);
   int running = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == GetCurrentProcessId()) ++running;
+    if (IsRunningChild(entry, GetCurrentProcessId(), GetCurrentProcess())) ++running;
   }
   CloseHandle(snapshot);
   return running;
@@ -342,10 +361,17 @@ TEST(ProcessRunner, ChildrenEndWithTheProgram) {
   StartedChild runner;
   ASSERT_TRUE(runner.Start(SelfAsChild(L"runner")));
   DWORD child = 0;
-  ASSERT_TRUE(PollUntil([&] { return (child = ChildOf(runner.info.dwProcessId)) != 0; }, 20000))
+  ASSERT_TRUE(PollUntil([&] { return (child = ChildOf(runner.info)) != 0; }, 20000))
       << "the runner started no child";
-  OwnedHandle childProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, child));
+  OwnedHandle childProcess(
+      OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, child));
   ASSERT_TRUE(childProcess);
+  // The child is listed as soon as it is made, while the runner's start of it
+  // (which under Wine waits for the new process to come up) has not yet put
+  // it in the job: the program is ended once its child is in the job.
+  BOOL inJob = FALSE;
+  EXPECT_TRUE(PollUntil([&] { return IsProcessInJob(childProcess.Get(), nullptr, &inJob) && inJob; }, 20000))
+      << "the child was never put in a job";
   ASSERT_TRUE(TerminateProcess(runner.info.hProcess, 3));
   EXPECT_EQ(WaitForSingleObject(childProcess.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0))
       << "the child outlived its program";
