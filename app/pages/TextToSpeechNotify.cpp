@@ -200,8 +200,9 @@ void TextToSpeechPage::OnImport(UINotify&) {
 
 void TextToSpeechPage::OnPolyphone(UINotify&) {
   CloseHoverMenu(m_polyphoneMenu);
-  // The reading is typed between "[=" and "]".
-  InsertMark(L"[=]", 1);
+  // The reading is typed between "[=" and "]"; it belongs to the character
+  // before it, so it follows a selection.
+  InsertMark(L"[=]", MarkPlace::kAfterSelection, 1);
   ClearCache();
 }
 
@@ -214,7 +215,7 @@ void TextToSpeechPage::OnInterval(UINotify& msg) {
   const CUIString& pause = msg.pSender->GetUserData();
   if (pause.IsEmpty() || wcscmp(pause.GetText(), L"0") == 0) return;  // the menu's opener, not an item
   const std::wstring tag = std::wstring(L"<break time=\"") + pause.GetText() + L"\"/>";
-  InsertMark(tag.c_str(), 0);
+  InsertMark(tag.c_str(), MarkPlace::kBeforeSelection, 0);
   ClearCache();
 }
 
@@ -307,18 +308,23 @@ void TextToSpeechPage::OnVoiceTypeSelected(UINotify& msg) {
 
 // --- Editor operations ---
 
-void TextToSpeechPage::InsertMark(const wchar_t* mark, long caretBack) {
+void TextToSpeechPage::InsertMark(const wchar_t* mark, MarkPlace place, long caretBack) {
   auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit");
   if (editor == nullptr) return;
-  CHARRANGE before = {};
-  editor->GetSel(before);
+  CHARRANGE selection = {};
+  editor->GetSel(selection);
+  // A mark never takes the selected text's place: it goes in beside it.
+  long at = place == MarkPlace::kAfterSelection ? selection.cpMax : selection.cpMin;
+  // A whole selection also holds the text's final paragraph mark.
+  at = std::min(at, editor->GetTextLength());
+  editor->SetSel(at, at);
   editor->ReplaceSel(mark, false);  // its "textchanged" applies the limit
   FocusEditor();
   CHARRANGE after = {};
   editor->GetSel(after);
   // Only where the whole mark went in (the limit may have refused part of it
   // and put the caret at the end).
-  const long end = before.cpMin + static_cast<long>(wcslen(mark));
+  const long end = at + static_cast<long>(wcslen(mark));
   if (caretBack > 0 && after.cpMin == end && after.cpMax == end) editor->SetSel(end - caretBack, end - caretBack);
 }
 

@@ -126,10 +126,12 @@ class TextToSpeechPage : public Page {
   void ClearCache();
   // Shows the editor's `length` against its limit in "textCount" ("12/5000").
   void ShowTextCount(long length);
-  // Inserts a mark at the editor's caret (replacing the selection), keeps
-  // the text within its limit and gives the keyboard back to the editor with
-  // the caret `caretBack` characters before the mark's end.
-  void InsertMark(const wchar_t* mark, long caretBack);
+  // Where a mark goes when text is selected: the selection itself stays.
+  enum class MarkPlace { kBeforeSelection, kAfterSelection };
+  // Inserts a mark at the editor's caret, or beside its selection by
+  // `place`, keeps the text within its limit and gives the keyboard back to
+  // the editor with the caret `caretBack` characters before the mark's end.
+  void InsertMark(const wchar_t* mark, MarkPlace place, long caretBack);
   // The toolbar buttons that edit the text take the keyboard focus with
   // their click; the editor gets it back, so the user types on at once.
   void FocusEditor();

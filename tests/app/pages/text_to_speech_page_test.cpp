@@ -897,6 +897,42 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
   SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle());
 }
 
+// A mark goes in beside the selected text and never takes its place: a
+// pause before it, a reading's "[=]" after it (the reading follows its
+// character). The typed "x" shows where the caret is left.
+TEST_F(TtsPageTest, AMarkGoesBesideTheSelectionAndNeverReplacesIt) {
+  const std::wstring pause = L"<break time=\"1500ms\"/>";
+  const struct {
+    const char* what;
+    bool pause;  // else the reading's mark
+    long start, end;  // the selection in 睡觉了
+    std::wstring expected;
+  } cases[] = {
+      {"pause, caret after 觉", true, 2, 2, L"睡觉" + pause + L"x了"},
+      {"pause, 觉 selected", true, 1, 2, L"睡" + pause + L"x觉了"},
+      {"pause, all selected", true, 0, -1, pause + L"x睡觉了"},
+      {"reading, caret after 觉", false, 2, 2, L"睡觉[=x]了"},
+      {"reading, 觉 selected", false, 1, 2, L"睡觉[=x]了"},
+      {"reading, all selected", false, 0, -1, L"睡觉了[=x]"},
+  };
+  auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
+  for (const auto& c : cases) {
+    SetText(L"editText2Vioce", L"睡觉了");
+    ASSERT_TRUE(driver->Click(L"editText2Vioce")) << c.what;
+    editor->SetSel(c.start, c.end);
+    if (c.pause) {
+      ASSERT_TRUE(ClickPauseItem(L"btnInterval3")) << c.what;
+    } else {
+      ASSERT_TRUE(driver->Click(L"btnPolyphone")) << c.what;
+    }
+    driver->PumpFor(200);
+    TypeKeyByKey(*driver, L"x");
+    EXPECT_EQ(Text(L"editText2Vioce"), c.expected) << c.what;
+    driver->HoverAt(POINT{5, 600});  // away from the buttons: a menu still open closes
+    driver->PumpFor(300);
+  }
+}
+
 // The lead and tail delays belong to the music: removing it (×) sets both
 // to 0 and shows it, so a conversion without music speaks no silence the
 // user could no longer take away.
