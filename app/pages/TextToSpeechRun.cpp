@@ -224,15 +224,13 @@ void TextToSpeechPage::OnTtsWorkDone(UINT id) {
     m_job->resultValid = done.resultValid;
   }
 
+  // A conversion leaves the listen button alone: a listen test may play, or
+  // be made in the other slot, beside it (one it replaced was given back
+  // its button when the conversion started).
   if (work->kind == TtsWorkKind::kPreview) {
-    if (!work->succeeded) {
-      ShowListenIdle();
-    }
+    if (!work->succeeded) ShowListenIdle();
   } else {
     SetConversionBusy(false);
-    if (!work->succeeded) {
-      ShowListenIdle();
-    }
   }
   for (const std::wstring& message : work->messages) ShowUserMessage(Window(), message);
 

@@ -660,6 +660,48 @@ TEST_F(TtsPageTest, AText150CharactersLongIsOneRequestALongerOneATaskWhichAMulti
   EXPECT_EQ(testfiles::ListFiles(output.path()).size(), 3u);
 }
 
+// A long text's task that fails ends the conversion's busy look only: the
+// listen test beside it keeps its own, playing (pause images) or still being
+// made in the other worker (its animation).
+TEST_F(TtsPageTest, AFailedLongTextLeavesTheListenTestBesideItAlone) {
+  const struct {
+    const char* what;
+    bool made;  // the listen test's request still waits at the service
+  } cases[] = {{"playing", false}, {"being made", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(L"editText2Vioce", std::wstring(c.made ? 170 : 160, L'说').c_str());
+    driver->PumpFor(100);
+    if (c.made) {
+      ASSERT_TRUE(instance.Script(kSynthesis, R"({"delay_ms":20000})"));
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      driver->PumpFor(500);
+      ASSERT_TRUE(Visible(L"playVoiceGif"));
+    } else {
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
+    }
+    const size_t shownBefore = Shown().size();
+    ASSERT_TRUE(instance.Script(kTask, R"({"http_status":500})"));
+    ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
+    ASSERT_TRUE(WaitUntil([&] { return Shown().size() > shownBefore; }, 30000)) << "the failure was not said";
+    driver->PumpFor(300);
+    EXPECT_TRUE(Visible(L"btnConvertText2Voice"));
+    EXPECT_FALSE(Visible(L"gifConvert"));
+    if (c.made) {
+      EXPECT_TRUE(Visible(L"playVoiceGif")) << "the listen test's animation stopped while it is made";
+      EXPECT_FALSE(Visible(L"btnPlayVoice"));
+      SaveWindowPng(L"tts-page-long-text-failed-beside-listen-test.png", window->GetHandle());
+    } else {
+      EXPECT_TRUE(Playing()) << "the listen button no longer says that it plays";
+      // The conversion cleared the listen test's cache: its next click stops it.
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      driver->PumpFor(300);
+      EXPECT_FALSE(Playing());
+    }
+  }
+}
+
 // Without background music the lead and tail buttons only say so; with it
 // each delay moves by a second within 0..10, and both labels say the value.
 TEST_F(TtsPageTest, DelaysNeedMusicAndStayWithinZeroToTenSeconds) {
