@@ -155,6 +155,7 @@ void TextToSpeechPage::Reset() {
   m_job->tempFolder = LongTempFolder();
 
   ShowControl(m_hLayoutEmotion, false);
+  m_voiceChosen = false;
   RefreshCatalog(CatalogPart::kVoices);
   RefreshCatalog(CatalogPart::kEmotions);
   m_polyphoneMenu = HoverMenu();
@@ -164,11 +165,14 @@ void TextToSpeechPage::Reset() {
 void TextToSpeechPage::SetInFront(bool inFront) {
   m_inFront = inFront;
   if (!inFront) return;
+  // The page opens with the catalogue's first voice; once one is taken (or
+  // chosen with 更换主播), switching pages keeps it with its emotion.
   const VoiceCatalog& catalog = GetVoiceCatalog();
-  if (!catalog.voices.empty()) {
+  if (!m_voiceChosen && !catalog.voices.empty()) {
     Report(kReportVoiceTaken);
     m_currentVoice = catalog.voices.front();
     ApplyVoice(m_currentVoice);
+    m_voiceChosen = true;
   }
   // The page opens with the caret in the editor.
   if (m_editor != nullptr) Manager().SetFocusControl(m_editor);
@@ -205,6 +209,7 @@ void TextToSpeechPage::OnVoiceChosen(const VoiceInfo* voice, bool takeExampleTex
   }
   m_currentVoice = *voice;
   ApplyVoice(m_currentVoice);
+  m_voiceChosen = true;
   if (takeExampleText && m_editor != nullptr) {
     m_editor->SetText(L"");
     if (auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit")) editor->AppendText(m_currentVoice.text.c_str());

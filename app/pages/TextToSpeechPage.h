@@ -56,8 +56,9 @@ class TextToSpeechPage : public Page {
   // A conversion runs ("gifConvert" shown, whichever page is in front).
   bool IsBusy() const override;
   void Reset() override;
-  // Brought to the front: the catalogue's first voice when there is one
-  // (reported), and the caret in the editor. The hover menus open only
+  // Brought to the front: the catalogue's first voice when there is one and
+  // none is taken or chosen since the last reset (reported), and the caret
+  // in the editor. The hover menus open only
   // while the page is in front.
   void SetInFront(bool inFront) override;
 
@@ -171,6 +172,10 @@ class TextToSpeechPage : public Page {
 
   std::unique_ptr<ConvertJob> m_job;  // the one text-to-speech job, made by Bind
   VoiceInfo m_currentVoice;           // the voice chosen for text-to-speech
+  // A voice was taken by bringing the page to the front or chosen with
+  // 更换主播; cleared by Reset, so the next bringing to the front takes the
+  // catalogue's first voice again.
+  bool m_voiceChosen = false;
   // While the voice picker is open its cards point into the catalogue's
   // lists: a part loaded meanwhile waits until it closes.
   bool m_pickerHoldsCatalog = false;

@@ -466,6 +466,54 @@ TEST_F(TtsPageTest, EmotionTilesAreRebuiltFromTheCatalogueAndSetTheJobsEmotion) 
   EXPECT_EQ(window->TextToSpeech().GetJob()->emotion, L"happy");
 }
 
+// A voice chosen with 更换主播, and its emotion, stay while the user looks
+// at the other page and comes back; only 返回, which resets the page, brings
+// the catalogue's first voice back.
+TEST_F(TtsPageTest, ThePageSwitchKeepsTheChosenVoiceAndItsEmotion) {
+  VoiceCatalog& catalog = GetVoiceCatalog();
+  catalog.emotions = {{L"原声", L"neutral"}, {L"开心", L"happy"}};
+  VoiceInfo chosen;
+  chosen.anchorName = L"若汐";
+  chosen.voiceType = 100520001;
+  chosen.emotion = L"neutral";
+  chosen.isEmotion = true;
+  chosen.avatar = L"anchor_mia.png";
+  catalog.voices.push_back(chosen);  // the first stays 晓澜
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 3, 0);
+  PostMessageW(window->GetHandle(), WM_APP_VOICE_CHOSEN, reinterpret_cast<WPARAM>(&catalog.voices[1]), 0);
+  driver->PumpFor(300);
+  ASSERT_EQ(Text(L"lblAnchorName"), L"若汐");
+  auto* tile = static_cast<CContainerUI*>(driver->Find(L"tileEmotion")->GetInterface(L"Container"));
+  ASSERT_EQ(tile->GetCount(), 1);
+  CControlUI* happy = window->GetPaintManager().FindSubControlByName(tile->GetItemAt(0), L"OptionEmotion2");
+  ASSERT_NE(happy, nullptr);
+  const CUIRect pos = happy->GetPos();
+  ASSERT_GT(pos.right, pos.left) << "the tile has no place";
+  driver->ClickAt(POINT{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2});
+  ASSERT_EQ(Job().emotion, L"happy");
+
+  for (int look = 0; look < 2; ++look) {
+    ASSERT_TRUE(driver->Click(L"btnVoice2TextShow"));
+    driver->PumpFor(200);
+    ASSERT_TRUE(driver->Click(L"btnText2AudioShow"));
+    driver->PumpFor(200);
+    EXPECT_EQ(Text(L"lblAnchorName"), L"若汐") << "look " << look;
+    EXPECT_EQ(Job().voiceType, 100520001) << "look " << look;
+    EXPECT_EQ(Job().emotion, L"happy") << "look " << look;
+    EXPECT_TRUE(Visible(L"hLayoutEmotion")) << "look " << look;
+  }
+  SaveWindowPng(L"tts-page-voice-kept.png", window->GetHandle());
+
+  ASSERT_TRUE(driver->Click(L"btnReturn"));
+  driver->PumpFor(200);
+  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
+  driver->PumpFor(300);
+  EXPECT_EQ(Text(L"lblAnchorName"), L"晓澜");
+  EXPECT_EQ(Job().voiceType, 100510000);
+  EXPECT_EQ(Job().emotion, L"neutral");
+  EXPECT_FALSE(Visible(L"hLayoutEmotion"));
+}
+
 TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingElsewhere) {
   TypeText(L"");
   const POINT polyphone = driver->CentreOf(L"btnPolyphone");
