@@ -107,6 +107,7 @@ void SpeechToTextPage::Bind() {
   m_savePathEdit = Bound(L"savePathEdit");
   m_chinese = Bound(L"chinese");
   m_optionSaveOri = Bound(L"optionSaveOri");
+  m_optTxt = Bound(L"optTxt");
   // The page starts with its empty drop area.
   ShowListOrDropArea(false);
 }
@@ -126,6 +127,7 @@ void SpeechToTextPage::Reset() {
   SetControlText(m_savePathEdit, (State().driveUrlV2W.empty() ? desktop : State().driveUrlV2W).c_str());
   if (auto* option = ControlAs<COptionUI>(m_chinese, L"Option")) option->SetSelected(true);
   if (auto* option = ControlAs<COptionUI>(m_optionSaveOri, L"Option")) option->SetSelected(true);
+  if (auto* option = ControlAs<COptionUI>(m_optTxt, L"Option")) option->SetSelected(true);
   m_v2tOutputFolder.clear();
   m_v2tModel = L"16k_zh";
   m_v2tFormat.clear();

@@ -98,6 +98,7 @@ class SpeechToTextPage : public Page {
   Trellis::CControlUI* m_savePathEdit = nullptr;
   Trellis::CControlUI* m_chinese = nullptr;
   Trellis::CControlUI* m_optionSaveOri = nullptr;
+  Trellis::CControlUI* m_optTxt = nullptr;
 
   std::vector<std::wstring> m_audioExtensions;  // extensions accepted for rows
   std::vector<std::unique_ptr<Voice2TextJob>> m_v2tRows;  // owned, in row order

@@ -131,17 +131,7 @@ void TextToSpeechPage::OnChangeBgm(UINotify&) {
 }
 
 void TextToSpeechPage::OnDeleteBgm(UINotify&) {
-  m_job->bgmDisplayName.clear();
-  m_job->bgmSourcePath.clear();
-  if (m_lblBgmName != nullptr) {
-    m_lblBgmName->SetToolTip(L"背景音乐");
-    m_lblBgmName->SetText(L"背景音乐");
-  }
-  ShowControl(m_delBgmBtn, false);
-  // The delays belong to the music: kept without it they would be silence the
-  // user can no longer change (- and + refuse without music).
-  SetLeadDelay(0);
-  SetTailDelay(0);
+  ClearBackgroundMusic();
   ClearCache();
 }
 

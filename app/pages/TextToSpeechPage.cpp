@@ -110,16 +110,20 @@ void TextToSpeechPage::Bind() {
       {&m_gifConvert, L"gifConvert"}, {&m_savePathVoice, L"savePathVoice"},
       {&m_lblBgm, L"lblBgm"}, {&m_lblBgm1, L"lblBgm1"},
       {&m_lblText, L"lblText"}, {&m_lblText1, L"lblText1"},
-      {&m_anchorTypeCombo, L"anchorTypeCombo"},
+      {&m_anchorTypeCombo, L"anchorTypeCombo"}, {&m_optMp3, L"optMp3"},
   };
   for (const auto& entry : kControls) *entry.control = Bound(entry.name);
 }
 
 void TextToSpeechPage::Reset() {
+  // What the page still plays or makes belongs to what the reset clears
+  // (the window refuses the reset while a conversion runs).
+  StopRun();
   m_job->bgmWorkName = L"8653098e927d70120c140047a120439aBgm.mp3";
   m_job->codec = L"mp3";
+  if (auto* option = ControlAs<COptionUI>(m_optMp3, L"Option")) option->SetSelected(true, false);
   m_job->lastResultPath.clear();
-  m_job->bgmSourcePath.clear();
+  ClearBackgroundMusic();  // also its delays
 
   auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit");
   if (m_editor != nullptr) m_editor->SetText(L"");
@@ -129,10 +133,6 @@ void TextToSpeechPage::Reset() {
   SetSliderValue(m_sliderSpeed, m_speedLabel, 4);
   SetSliderValue(m_sliderBgmVolume, m_volumeBgmLabel, 10);
   ShowTextCount(0);
-  SetControlText(m_lblBgm, L"0秒");
-  SetControlText(m_lblBgm1, L"文本播报结束后， <c #5b7af2>0<c> <c #999999>秒后背景音乐停止<c>");
-  SetControlText(m_lblText, L"0秒");
-  SetControlText(m_lblText1, L"背景音乐播报  <c #5b7af2>0<c> <c #999999>秒后，开始播报文本<c>");
 
   if (m_editor != nullptr) m_editor->SetShortcut(L'K');
   ShowControl(m_btnPlayVoice, true);
@@ -142,8 +142,6 @@ void TextToSpeechPage::Reset() {
   m_job->volume = 4;
   m_job->speed = 4;
   m_job->bgmVolumeDb = 0;
-  m_job->bgmTailSeconds = 0;
-  m_job->bgmLeadSeconds = 0;
   OnAppMessage(WM_APP_PLAYBACK_DONE, 0, 0);  // the listen button's images and state
   SetConversionBusy(false);
 
@@ -301,6 +299,20 @@ void TextToSpeechPage::SetBackgroundMusic(const std::wstring& path) {
   }
   ShowControl(m_delBgmBtn, true);
   ClearCache();
+}
+
+void TextToSpeechPage::ClearBackgroundMusic() {
+  m_job->bgmDisplayName.clear();
+  m_job->bgmSourcePath.clear();
+  if (m_lblBgmName != nullptr) {
+    m_lblBgmName->SetToolTip(L"背景音乐");
+    m_lblBgmName->SetText(L"背景音乐");
+  }
+  ShowControl(m_delBgmBtn, false);
+  // The delays belong to the music: kept without it they would be silence the
+  // user can no longer change (- and + refuse without music).
+  SetLeadDelay(0);
+  SetTailDelay(0);
 }
 
 void TextToSpeechPage::SetTailDelay(int seconds) {

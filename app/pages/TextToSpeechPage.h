@@ -58,8 +58,7 @@ class TextToSpeechPage : public Page {
   void Reset() override;
   // Brought to the front: the catalogue's first voice when there is one and
   // none is taken or chosen since the last reset (reported), and the caret
-  // in the editor. The hover menus open only
-  // while the page is in front.
+  // in the editor. The hover menus open only while the page is in front.
   void SetInFront(bool inFront) override;
 
   // The one text-to-speech job; null before Bind.
@@ -87,6 +86,9 @@ class TextToSpeechPage : public Page {
   void SetBackgroundMusic(const std::wstring& path);
   void SetTailDelay(int seconds);
   void SetLeadDelay(int seconds);
+  // No background music: the job's and the label's name emptied, its delete
+  // button hidden and both delays 0.
+  void ClearBackgroundMusic();
   // Opens a pop-up menu from `skinFile` at `at` (client coordinates); the
   // window's main menu is one.
   void ShowPopupMenu(const wchar_t* skinFile, POINT at);
@@ -143,6 +145,8 @@ class TextToSpeechPage : public Page {
 
   // --- The run: workers and preview (TextToSpeechRun.cpp) ---
   TtsPageState& TtsState();
+  // Stops the preview and both workers (bounded waits); they post nothing more.
+  void StopRun();
   void SetPreviewBusy(bool busy);
   void SetConversionBusy(bool busy);
   // The listen button idle, with its listen images.
@@ -212,6 +216,7 @@ class TextToSpeechPage : public Page {
   Trellis::CControlUI* m_lblText = nullptr;
   Trellis::CControlUI* m_lblText1 = nullptr;
   Trellis::CControlUI* m_anchorTypeCombo = nullptr;
+  Trellis::CControlUI* m_optMp3 = nullptr;
 
   HoverMenu m_polyphoneMenu;  // over "btnPolyphone"
   HoverMenu m_intervalMenu;   // over "btnInterval"

@@ -77,6 +77,13 @@ TtsPageState& TextToSpeechPage::TtsState() {
   return *m_tts;
 }
 
+void TextToSpeechPage::StopRun() {
+  if (m_tts == nullptr) return;
+  m_tts->preview.Stop();
+  m_tts->single.Stop();
+  m_tts->task.Stop();
+}
+
 void TextToSpeechPage::SetPreviewBusy(bool busy) {
   ShowControl(m_btnPlayVoice, !busy);
   ShowControl(m_playVoiceGif, busy);

@@ -2,9 +2,9 @@
 // The main window's frame under Wine, built from the real skin folder and
 // driven through its own message path by the skin's control names: opening
 // and the control lookup, the page switches, the quit confirmation, dropped
-// files, the reset refused while work runs, the title band, the main menu, a
-// skin that cannot be built, and a second start's wake-up. Its pages' and
-// its user panel's cases are in pages/.
+// files, the reset refused while work runs and what it shows, the title
+// band, the main menu, a skin that cannot be built, and a second start's
+// wake-up. Its pages' and its user panel's cases are in pages/.
 #include "app/MainWnd.h"
 #include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
@@ -18,6 +18,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ControlUI.h"
+#include "ui/controls/OptionUI.h"
 #include "ui/controls/menu/MenuWnd.h"
 #include "ui/window/WindowImplBase.h"
 #include "ui/window/WindowManager.h"
@@ -207,6 +208,86 @@ TEST_F(MainWndTest, ReturnIsRefusedWhileWorkRuns) {
     EXPECT_EQ(reports, std::vector<int>{kReportReturnHome});
     EXPECT_TRUE(Speech().Rows().empty());
   }
+}
+
+// After 返回 every choice on the two pages shows what the next conversion
+// or recognition uses: the defaults, not the options, music and delays picked
+// before (a person who saw WAV would get an .mp3 file). Checked by the
+// options' state and by the radio dots drawn, which must look as in a window
+// that was never changed.
+TEST_F(MainWndTest, ReturnShowsEveryChoiceAsThePagesWillUseIt) {
+  const struct {
+    const wchar_t* page;  // the page switch that shows the options
+    const wchar_t* options[3];
+  } groups[] = {
+      {L"btnText2AudioShow", {L"optMp3", L"optWav", L"optPcm"}},
+      {L"btnVoice2TextShow", {L"optTxt", L"optDoc", L"optDocx"}},
+  };
+  // The middle of an option's radio dot (its image is drawn at 0,7,16,23).
+  const auto dots = [&](const wchar_t* page, const wchar_t* const* options, const wchar_t* shot) {
+    EXPECT_TRUE(driver->Click(page));
+    driver->PumpFor(300);
+    testshots::Picture picture;
+    EXPECT_TRUE(SaveWindowPng(shot, window->GetHandle(), &picture));
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < 3; ++i) {
+      const CUIRect pos = driver->Find(options[i])->GetPos();
+      colours.push_back(picture.At(pos.left + 8, pos.top + 15));
+    }
+    return colours;
+  };
+  OpenTextPage();
+  std::vector<uint32_t> fresh[2];
+  fresh[0] = dots(groups[0].page, groups[0].options, L"main-window-text-fresh.png");
+  fresh[1] = dots(groups[1].page, groups[1].options, L"main-window-audio-fresh.png");
+  ASSERT_NE(fresh[0][0], fresh[0][1]) << "the selected dot looks like the others";
+
+  // Everything picked differently: WAV and DOCX, English, music with delays.
+  ASSERT_TRUE(driver->Click(L"btnText2AudioShow"));
+  driver->PumpFor(200);
+  ASSERT_TRUE(driver->Click(L"optWav"));
+  window->TextToSpeech().SetBackgroundMusic(folder / L"music.mp3");
+  driver->PumpFor(100);
+  for (const wchar_t* plus : {L"btnTextPlus", L"btnBgmPlus", L"btnBgmPlus"}) ASSERT_TRUE(driver->Click(plus));
+  ASSERT_TRUE(driver->Click(L"btnVoice2TextShow"));
+  driver->PumpFor(200);
+  ASSERT_TRUE(driver->Click(L"optDocx"));
+  ASSERT_TRUE(driver->Click(L"english"));
+  driver->PumpFor(100);
+  ASSERT_EQ(window->TextToSpeech().GetJob()->codec, L"wav");
+  ASSERT_EQ(Text(L"lblBgm"), L"2秒");
+
+  ASSERT_TRUE(driver->Click(L"btnReturn"));
+  driver->PumpFor(300);
+  ASSERT_EQ(TabPage(L"tabMain"), 0);
+  const ConvertJob& job = *window->TextToSpeech().GetJob();
+  EXPECT_EQ(job.codec, L"mp3");
+  EXPECT_TRUE(job.bgmSourcePath.empty());
+  EXPECT_TRUE(job.bgmDisplayName.empty());
+  EXPECT_EQ(job.bgmLeadSeconds, 0);
+  EXPECT_EQ(job.bgmTailSeconds, 0);
+  const auto selected = [&](const wchar_t* name) {
+    return static_cast<COptionUI*>(driver->Find(name)->GetInterface(L"Option"))->IsSelected();
+  };
+  for (const auto& group : groups) {
+    EXPECT_TRUE(selected(group.options[0])) << WideToUtf8(group.options[0]);
+    EXPECT_FALSE(selected(group.options[1])) << WideToUtf8(group.options[1]);
+    EXPECT_FALSE(selected(group.options[2])) << WideToUtf8(group.options[2]);
+  }
+  EXPECT_TRUE(selected(L"chinese"));
+  EXPECT_FALSE(selected(L"english"));
+  EXPECT_EQ(Text(L"lblBgmName"), L"背景音乐");
+  EXPECT_EQ(std::wstring(driver->Find(L"lblBgmName")->GetToolTip().GetText()), L"背景音乐");
+  EXPECT_FALSE(driver->Find(L"delBgmBtn")->IsSetVisible()) << "a delete button for music that is gone";
+  EXPECT_EQ(Text(L"lblText"), L"0秒");
+  EXPECT_EQ(Text(L"lblBgm"), L"0秒");
+  EXPECT_EQ(Text(L"lblBgm1"), L"文本播报结束后， <c #5b7af2>0<c> <c #999999>秒后背景音乐停止<c>");
+
+  // Drawn as in the fresh window.
+  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
+  driver->PumpFor(300);
+  EXPECT_EQ(dots(groups[0].page, groups[0].options, L"main-window-text-after-return.png"), fresh[0]);
+  EXPECT_EQ(dots(groups[1].page, groups[1].options, L"main-window-audio-after-return.png"), fresh[1]);
 }
 
 // The frame has no system caption: its title band drags the window, except

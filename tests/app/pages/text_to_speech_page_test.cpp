@@ -280,6 +280,27 @@ TEST_F(TtsPageTest, ListenTestPlaysPausesResumesAndADroppedPreviewReleasesItsPla
   EXPECT_TRUE(Shown().empty());
 }
 
+// 返回 resets the page, and the listen test that plays goes with it: its
+// player and the thread waiting for its end are released, and the page
+// opens again with its listen button idle.
+TEST_F(TtsPageTest, ReturnStopsAListenTestThatPlays) {
+  SetText(L"editText2Vioce", std::wstring(150, L'说').c_str());
+  driver->PumpFor(100);
+  ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+  ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
+  const int threadsPlaying = ThreadCount();
+
+  ASSERT_TRUE(driver->Click(L"btnReturn"));
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsPlaying - 2; }, 5000))
+      << "the listen test still plays after 返回";
+  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
+  driver->PumpFor(300);
+  EXPECT_TRUE(Visible(L"btnPlayVoice"));
+  EXPECT_FALSE(Visible(L"playVoiceGif"));
+  EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos);
+  EXPECT_TRUE(Shown().empty());
+}
+
 // The page with the user's temporary folder under a name the ANSI code page
 // cannot hold (a user name in Thai letters).
 class TtsPageWideTempTest : public TtsPageTest {
