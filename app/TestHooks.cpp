@@ -1,15 +1,18 @@
 // The test variant's hooks (app/TestHooks.h): linked only into
 // QuilloraTestHooks.exe. The control query answers from every window manager
 // the framework keeps, so a test reaches the quit question, the message
-// windows, the voice picker and the login window as it reaches the main window.
+// windows, the voice picker and the login window as it reaches the main window;
+// it also paints any window of the program into a test's picture.
 #include "app/TestHooks.h"
 
 #include "core/base/DebugTrace.h"
 #include "core/base/FileBytes.h"
+#include "core/base/ScopedHandle.h"
 #include "core/base/TextConversion.h"
 #include "core/base/portable/ControlQuery.h"
 #include "core/transport/portable/ServiceConfig.h"
 #include "tests/support/FileDrop.h"
+#include "tests/support/WindowPixels.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
 #include "ui/window/WindowManager.h"
@@ -122,6 +125,29 @@ ControlQueryReply DropFiles(const ControlQueryRequest& request) {
   return reply;
 }
 
+// Paints one of this program's windows, as it paints itself, into the
+// test's picture memory (its size, then its rows); `found` when it was written.
+ControlQueryReply PaintWindow(const ControlQueryRequest& request) {
+  ControlQueryReply reply;
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(request.window));
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  if (request.paths.size() != 1 || !testshots::ReadOwnWindowPixels(window, pixels, width, height)) return reply;
+  if (pixels.size() + 8 > kControlQueryPictureCapacity) return reply;
+  OwnedHandle mapping(OpenFileMappingW(FILE_MAP_WRITE, FALSE, Utf8ToWide(request.paths[0]).c_str()));
+  if (!mapping) return reply;
+  void* view = MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, kControlQueryPictureCapacity);
+  if (view != nullptr) {
+    const uint32_t size[2] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    std::memcpy(view, size, 8);
+    std::memcpy(static_cast<char*>(view) + 8, pixels.data(), pixels.size());
+    reply.found = true;
+    reply.window = request.window;
+    UnmapViewOfFile(view);
+  }
+  return reply;
+}
+
 // Writes the reply into the test's shared memory: its length, then its bytes.
 bool WriteReply(const std::string& memoryName, const ControlQueryReply& reply) {
   const std::string bytes = EncodeControlQueryReply(reply);
@@ -147,8 +173,18 @@ LRESULT CALLBACK QueryWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   if (data == nullptr || data->dwData != kControlQueryMessageTag || data->lpData == nullptr) return 0;
   ControlQueryRequest request;
   if (!DecodeControlQueryRequest(std::string(static_cast<const char*>(data->lpData), data->cbData), request)) return 0;
-  const ControlQueryReply reply =
-      request.kind == ControlQueryKind::kDropFiles ? DropFiles(request) : FindControl(request);
+  ControlQueryReply reply;
+  switch (request.kind) {
+    case ControlQueryKind::kFindControl:
+      reply = FindControl(request);
+      break;
+    case ControlQueryKind::kDropFiles:
+      reply = DropFiles(request);
+      break;
+    case ControlQueryKind::kPaintWindow:
+      reply = PaintWindow(request);
+      break;
+  }
   return WriteReply(request.replyName, reply) ? 1 : 0;
 }
 

@@ -65,8 +65,9 @@ function(quillora_add_tests)
 endfunction()
 
 # quillora_add_benchmarks(DIR <folder> LIBS <targets...> [WINDOWS_ONLY])
-# One program per <name>_bench.cpp, built only on demand through the `bench`
-# target (cmake --build --preset host --target bench); each prints its figures.
+# One program per <name>_bench.cpp, each printing its figures. They are built
+# with everything else, so a change that breaks one fails the build (CI runs
+# no benchmark); tools/bench.sh builds the `bench` target and runs them.
 if(NOT TARGET bench)
   add_custom_target(bench)
 endif()
@@ -74,7 +75,7 @@ function(quillora_add_benchmarks)
   quillora_glob_programs(_bench ${ARGN})
   foreach(src IN LISTS sources)
     get_filename_component(stem ${src} NAME_WE)
-    add_executable(${stem} EXCLUDE_FROM_ALL ${src})
+    add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE ${arg_LIBS} quillora_warnings)
     target_include_directories(${stem} PRIVATE ${CMAKE_SOURCE_DIR})
     add_dependencies(bench ${stem})

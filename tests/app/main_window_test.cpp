@@ -340,7 +340,9 @@ TEST_F(MainWndTest, TheMainMenusItemsOpenTheirPagesInTheBrowser) {
     ASSERT_NE(menu, nullptr);
     WindowDriver menuDriver(menu->GetManager());
     menuDriver.PumpFor(200);
-    if (c.item == cases[0].item) SaveWindowPng(L"main-window-menu.png", menus[0]);
+    if (c.item == cases[0].item) {
+      EXPECT_TRUE(SaveWindowPng(L"main-window-menu.png", menus[0]));
+    }
     menuDriver.HoverAt(menuDriver.CentreOf(c.item));
     ASSERT_TRUE(menuDriver.Click(c.item)) << WideToUtf8(c.item);
     driver->PumpFor(300);

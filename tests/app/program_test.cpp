@@ -137,6 +137,36 @@ TEST(QuilloraProgram, OnlyTheTestVariantAnswersControlQueriesAndCrashesOnRequest
   EXPECT_LT(GetTickCount64() - before, 2000u);
 }
 
+// A picture of the program's window is the window's own painting, which the
+// program makes for the test: a window lying on top of it (another test's,
+// say) shows in no part of it.
+TEST(QuilloraProgram, APictureOfItsWindowIsItsOwnPaintingWhateverLiesOnTop) {
+  Program program;
+  ASSERT_TRUE(program.Start(testprograms::ProgramStart()));
+  HWND window = WaitForMainWindow(program.pid(), 30000);
+  ASSERT_NE(window, nullptr) << "the main window did not appear";
+  PumpFor(1500);  // the first paints, the skin images loaded
+  testshots::Picture open;
+  ASSERT_TRUE(testshots::ReadWindowPicture(window, &open));
+
+  RECT area = {};
+  GetWindowRect(window, &area);
+  const HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP | WS_VISIBLE |
+                                     SS_BLACKRECT, area.left, area.top, area.right - area.left,
+                                     area.bottom - area.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(cover, nullptr);
+  PumpFor(300);
+  testshots::Picture covered;
+  EXPECT_TRUE(SaveWindowPng(L"main-window-under-another-window.png", window, &covered));
+  DestroyWindow(cover);
+  ASSERT_EQ(covered.width, open.width);
+  ASSERT_EQ(covered.height, open.height);
+  size_t differing = 0;
+  for (size_t i = 0; i < open.pixels.size(); ++i) differing += covered.pixels[i] != open.pixels[i] ? 1 : 0;
+  EXPECT_LT(differing, open.pixels.size() / 100) << "the covered picture is not the window's own";
+  CloseProgram(window, program);
+}
+
 // A failed set-up of the network library is said in a system message box
 // with the product's title, and the program then ends without a window.
 TEST(QuilloraProgram, ANetworkLibraryThatWillNotStartIsSaidAndTheProgramEnds) {
@@ -147,9 +177,7 @@ TEST(QuilloraProgram, ANetworkLibraryThatWillNotStartIsSaidAndTheProgramEnds) {
   HWND box = testprograms::WaitForWindow(program.pid(), L"#32770", 30000);
   ASSERT_NE(box, nullptr) << "nothing was said";
   PumpFor(300);
-  RECT area;
-  GetWindowRect(box, &area);
-  testshots::SaveScreenAreaPng(L"program-network-failed.png", area);
+  EXPECT_TRUE(SaveWindowPng(L"program-network-failed.png", box));
   wchar_t caption[64] = {};
   GetWindowTextW(box, caption, 64);
   EXPECT_STREQ(caption, kProductTitle);

@@ -117,7 +117,7 @@ int main() {
     return 1;
   }
   InstantServer server("{\"code\":200,\"msg\":\"ok\",\"RequestId\":\"bench\",\"data\":\"" + Base64Encode(audio) + "\"}");
-  const HttpClient transport(std::string(), std::string());
+  const HttpClient transport{std::string(), std::string()};
 
   const int runs = 20;
   double ssmlMs = 0, formMs = 0, postMs = 0, readMs = 0, writeMs = 0;

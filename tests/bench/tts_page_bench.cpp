@@ -88,7 +88,7 @@ void CALLBACK CloseResult(HWND, UINT, UINT_PTR, DWORD) {
 std::string StandinSpeechUrl() {
   char control[256] = {};
   if (GetEnvironmentVariableA("QUILLORA_STANDIN", control, sizeof(control)) == 0) return std::string();
-  const HttpClient client(std::string(), std::string());
+  const HttpClient client{std::string(), std::string()};
   HttpResponseBuffer reply;
   if (!client.Post(std::string(control) + "/instances", "", reply)) return std::string();
   Json::Value root;

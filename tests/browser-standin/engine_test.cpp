@@ -347,10 +347,32 @@ TEST_F(BrowserTest, APageWithAFrameFiresItsEventsInOrderOnTheHostThread) {
 
   UpdateWindow(m_window);
   Pump(200);
-  // From the screen, so the engine's child window shows as a person sees it.
+  // The host window with the engine's page in it, as they paint themselves:
+  // a window lying on top (another test's, here one of our own) never shows.
   RECT area = {};
-  GetWindowRect(m_window, &area);
-  EXPECT_TRUE(testshots::SaveScreenAreaPng(L"browser-standin-login-page.png", area)) << "no screenshot saved";
+  GetWindowRect(view, &area);
+  const HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"STATIC", L"HTTP 404", WS_POPUP | WS_VISIBLE,
+                                     area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(cover, nullptr);
+  UpdateWindow(cover);
+  testshots::Picture shot;
+  EXPECT_TRUE(testshots::SaveWindowPng(L"browser-standin-login-page.png", m_window, &shot));
+  DestroyWindow(cover);
+  // The page's white, its link in the engine's link colour, no error text.
+  int white = 0, link = 0, error = 0;
+  for (int y = 20; y < 350; ++y) {
+    for (int x = 20; x < 320; ++x) {
+      const uint32_t pixel = shot.At(x, y);
+      const uint32_t red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+      white += pixel == 0xFFFFFFu ? 1 : 0;
+      link += blue >= 0xB0 && red <= 0x50 && green <= 0x50 ? 1 : 0;
+      error += red >= 0x90 && green <= 0x40 && blue <= 0x40 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 300 * 330 / 2) << "the page's background";
+  EXPECT_GT(link, 10) << "the login page's link";
+  EXPECT_EQ(error, 0) << "an error page";
 }
 
 TEST_F(BrowserTest, ClickingTheSignInLinkLoadsTheCallbackPageWhoseInfoTheHostReads) {

@@ -1,9 +1,9 @@
 #pragma once
 // The tests' side of the test variant's control query
 // (core/base/portable/ControlQuery.h): asks the program of one process, by
-// WM_COPYDATA to its query window, about one control of its framework windows
-// or to take a file drop, and reads the reply from a named shared memory it
-// owns. Every call is bounded: a program that is gone or hung makes a reply
+// WM_COPYDATA to its query window, about one control of its framework
+// windows, to take a file drop or to paint one of its windows, and reads the
+// reply (and the picture) from named shared memory it owns. Every call is bounded: a program that is gone or hung makes a reply
 // that says it was not answered. Used by tests/support/ProgramDriver.h and by
 // the query tool of the display-server test (tests/session/ControlQueryTool.cpp).
 // Header only; needs nothing of app/ or of the framework.
@@ -46,6 +46,8 @@ class ControlQueryClient {
   ~ControlQueryClient() {
     if (m_view != nullptr) UnmapViewOfFile(m_view);
     if (m_mapping != nullptr) CloseHandle(m_mapping);
+    if (m_pictureView != nullptr) UnmapViewOfFile(m_pictureView);
+    if (m_pictureMapping != nullptr) CloseHandle(m_pictureMapping);
   }
   void SetProcess(DWORD pid) {
     m_pid = pid;
@@ -84,6 +86,36 @@ class ControlQueryClient {
     for (const std::wstring& path : paths) request.paths.push_back(Utf8(path.c_str()));
     ControlQueryReply reply;
     return Ask(request, reply) && reply.found;
+  }
+
+  // Has the program paint one of its windows as the window paints itself
+  // (whatever covers it on the screen) and hands its client area back as
+  // top-down 32-bit BGRA rows; false when the program cannot.
+  bool PaintWindow(HWND window, std::vector<uint8_t>& pixels, int& width, int& height) {
+    if (m_pictureView == nullptr) {
+      m_pictureName = L"Local\\QuilloraTestPicture." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                      std::to_wstring(reinterpret_cast<uintptr_t>(this));
+      m_pictureMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            kControlQueryPictureCapacity, m_pictureName.c_str());
+      if (m_pictureMapping == nullptr) return false;
+      m_pictureView =
+          static_cast<char*>(MapViewOfFile(m_pictureMapping, FILE_MAP_ALL_ACCESS, 0, 0, kControlQueryPictureCapacity));
+      if (m_pictureView == nullptr) return false;
+    }
+    ControlQueryRequest request;
+    request.kind = ControlQueryKind::kPaintWindow;
+    request.window = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
+    request.paths.push_back(Utf8(m_pictureName.c_str()));
+    std::memset(m_pictureView, 0, 8);
+    ControlQueryReply reply;
+    if (!Ask(request, reply) || !reply.found) return false;
+    uint32_t size[2] = {};
+    std::memcpy(size, m_pictureView, 8);
+    if (size[0] == 0 || size[1] == 0 || size[0] > 2048 || size[1] > 2048) return false;
+    width = static_cast<int>(size[0]);
+    height = static_cast<int>(size[1]);
+    pixels.assign(m_pictureView + 8, m_pictureView + 8 + static_cast<size_t>(width) * height * 4);
+    return true;
   }
 
  private:
@@ -150,8 +182,11 @@ class ControlQueryClient {
   }
 
   DWORD m_pid;
+  HANDLE m_pictureMapping = nullptr;  // owned: the picture memory of paint requests, made at the first
+  char* m_pictureView = nullptr;      // owned: its view
   HWND m_queryWindow = nullptr;  // borrowed: the program's query window, found at the first query
   std::wstring m_replyName;
+  std::wstring m_pictureName;
   HANDLE m_mapping = nullptr;    // owned: the reply memory
   char* m_view = nullptr;        // owned: its view
 };

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/base/ScopedHandle.h"
+#include "tests/support/ControlQueryClient.h"
+#include "tests/support/WindowPixels.h"
 #include "ui/base/WindowScopes.h"
 
 #pragma GCC diagnostic push
@@ -29,74 +31,29 @@ std::string ToUtf8(const std::wstring& text) {
   return utf8;
 }
 
-// Reads a bitmap as top-down 32-bit BGRA rows.
-bool ReadBitmap(HBITMAP bitmap, std::vector<uint8_t>& pixels, int& width, int& height) {
-  BITMAP info{};
-  if (bitmap == nullptr || GetObjectW(bitmap, sizeof(info), &info) == 0) return false;
-  width = info.bmWidth;
-  height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-  if (width <= 0 || height <= 0) return false;
-  BITMAPINFO header{};
-  header.bmiHeader.biSize = sizeof(header.bmiHeader);
-  header.bmiHeader.biWidth = width;
-  header.bmiHeader.biHeight = -height;
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 32;
-  header.bmiHeader.biCompression = BI_RGB;
-  pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-  WindowDC screen(nullptr);
-  return GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &header, DIB_RGB_COLORS) ==
-         height;
+// The client area of a window as it paints itself, never the screen (where
+// another test's window may lie on top), as top-down 32-bit BGRA rows. A
+// window of another process is painted by that process when it is the
+// program's test variant; of any other process only its DC can be read, whose
+// covered parts come out black.
+bool ReadWindow(HWND window, std::vector<uint8_t>& pixels, int& width, int& height) {
+  DWORD process = 0;
+  if (!IsWindow(window) || GetWindowThreadProcessId(window, &process) == 0) return false;
+  if (process == GetCurrentProcessId()) return ReadOwnWindowPixels(window, pixels, width, height);
+  testprograms::ControlQueryClient program(process);
+  if (program.PaintWindow(window, pixels, width, height)) return true;
+  RECT client{};
+  if (!GetClientRect(window, &client)) return false;
+  WindowDC windowDc(window);
+  return ReadDcPixels(windowDc.Get(), client, pixels, width, height);
 }
 
-bool AllPixelsBlack(const std::vector<uint8_t>& pixels) {
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    if (pixels[i] != 0 || pixels[i + 1] != 0 || pixels[i + 2] != 0) return false;
+// True when every pixel has the same colour: a picture that shows nothing.
+bool OneColour(const std::vector<uint8_t>& pixels) {
+  for (size_t i = 4; i < pixels.size(); i += 4) {
+    if (pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2]) return false;
   }
   return true;
-}
-
-// Copies `area` of a device context into a new bitmap and reads it as top-down 32-bit BGRA rows.
-bool ReadFromDc(HDC source, const RECT& area, std::vector<uint8_t>& pixels, int& width, int& height) {
-  width = area.right - area.left;
-  height = area.bottom - area.top;
-  if (source == nullptr || width <= 0 || height <= 0) return false;
-  OwnedMemoryDC memory(CreateCompatibleDC(source));
-  OwnedBitmap bitmap(CreateCompatibleBitmap(source, width, height));
-  if (!memory || !bitmap) return false;
-  {
-    SelectObjectScope select(memory.Get(), bitmap.Get());
-    if (!BitBlt(memory.Get(), 0, 0, width, height, source, area.left, area.top, SRCCOPY | CAPTUREBLT)) return false;
-  }
-  return ReadBitmap(bitmap.Get(), pixels, width, height);
-}
-
-// The client area of a window as top-down 32-bit BGRA rows: printed by the
-// window itself (the window manager paints its tree for WM_PRINTCLIENT,
-// layered or not), else read from what is shown. A layered window's picture
-// lives in the composed screen, not in its DC.
-bool ReadWindow(HWND window, std::vector<uint8_t>& pixels, int& width, int& height) {
-  RECT client{};
-  if (!IsWindow(window) || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
-  WindowDC windowDc(window);
-  OwnedMemoryDC memory(CreateCompatibleDC(windowDc.Get()));
-  OwnedBitmap bitmap(CreateCompatibleBitmap(windowDc.Get(), client.right, client.bottom));
-  if (memory && bitmap) {
-    bool printed = false;
-    {
-      SelectObjectScope select(memory.Get(), bitmap.Get());
-      printed = PrintWindow(window, memory.Get(), PW_CLIENTONLY) != FALSE;
-    }
-    if (printed && ReadBitmap(bitmap.Get(), pixels, width, height) && !AllPixelsBlack(pixels)) return true;
-  }
-  if ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) {
-    return ReadFromDc(windowDc.Get(), client, pixels, width, height);
-  }
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const RECT area{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-  WindowDC screen(nullptr);
-  return ReadFromDc(screen.Get(), area, pixels, width, height);
 }
 
 }  // namespace
@@ -147,7 +104,7 @@ bool SavePixelsPng(const std::wstring& fileName, const uint8_t* bgra, int width,
 bool SaveBitmapPng(const std::wstring& fileName, HBITMAP bitmap, bool premultipliedAlpha) {
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
-  if (!ReadBitmap(bitmap, pixels, width, height)) return false;
+  if (!ReadBitmapPixels(bitmap, pixels, width, height)) return false;
   return SavePixelsPng(fileName, pixels.data(), width, height, width * 4, premultipliedAlpha, !premultipliedAlpha);
 }
 
@@ -158,22 +115,35 @@ uint32_t Picture::At(int x, int y) const {
 
 namespace {
 
-// Saves BGRA rows opaque and hands them to the test as `saved` when asked.
+// Hands BGRA rows to the test as a picture.
+void KeepPicture(const std::vector<uint8_t>& pixels, int width, int height, Picture* picture) {
+  picture->width = width;
+  picture->height = height;
+  picture->pixels.resize(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < picture->pixels.size(); ++i) {
+    picture->pixels[i] = static_cast<uint32_t>(pixels[i * 4]) | static_cast<uint32_t>(pixels[i * 4 + 1]) << 8 |
+                         static_cast<uint32_t>(pixels[i * 4 + 2]) << 16;
+  }
+}
+
+// Saves BGRA rows opaque (a blank one too, so a person can look at it) and
+// hands them to the test as `saved` when asked; false for a blank picture.
 bool SaveAndKeep(const std::wstring& fileName, const std::vector<uint8_t>& pixels, int width, int height,
                  Picture* saved) {
-  if (saved != nullptr) {
-    saved->width = width;
-    saved->height = height;
-    saved->pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < saved->pixels.size(); ++i) {
-      saved->pixels[i] = static_cast<uint32_t>(pixels[i * 4]) | static_cast<uint32_t>(pixels[i * 4 + 1]) << 8 |
-                         static_cast<uint32_t>(pixels[i * 4 + 2]) << 16;
-    }
-  }
-  return SavePixelsPng(fileName, pixels.data(), width, height, width * 4, false, true);
+  if (saved != nullptr) KeepPicture(pixels, width, height, saved);
+  const bool written = SavePixelsPng(fileName, pixels.data(), width, height, width * 4, false, true);
+  return written && !OneColour(pixels);
 }
 
 }  // namespace
+
+bool ReadWindowPicture(HWND window, Picture* picture) {
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  if (picture == nullptr || !ReadWindow(window, pixels, width, height)) return false;
+  KeepPicture(pixels, width, height, picture);
+  return true;
+}
 
 bool SaveWindowPng(const std::wstring& fileName, HWND window, Picture* saved) {
   std::vector<uint8_t> pixels;
@@ -185,7 +155,7 @@ bool SaveScreenAreaPng(const std::wstring& fileName, const RECT& screenArea, Pic
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   WindowDC screen(nullptr);
-  return ReadFromDc(screen.Get(), screenArea, pixels, width, height) &&
+  return ReadDcPixels(screen.Get(), screenArea, pixels, width, height) &&
          SaveAndKeep(fileName, pixels, width, height, saved);
 }
 

@@ -31,12 +31,7 @@ bool SavePixelsPng(const std::wstring& fileName, const uint8_t* bgra, int width,
 // the picture is saved opaque (GDI leaves the alpha of what it draws at 0).
 bool SaveBitmapPng(const std::wstring& fileName, HBITMAP bitmap, bool premultipliedAlpha = false);
 
-// Saves the client area of a window, layered windows included: the window
-// prints itself into a memory bitmap (WM_PRINTCLIENT, which the window
-// manager answers with its tree); when that gives nothing, what is shown is
-// read back (from the window's DC, or from the screen for a layered window).
-// `saved`, when given, receives the picture as it was saved, so the test
-// checks the pixels it shows.
+// A picture as the test reads it.
 struct Picture {
   int width = 0;
   int height = 0;
@@ -44,11 +39,27 @@ struct Picture {
   // The pixel at (x, y); 0xFFFFFFFF outside the picture (no colour of it).
   uint32_t At(int x, int y) const;
 };
-bool SaveWindowPng(const std::wstring& fileName, HWND window, Picture* saved = nullptr);
+
+// Reads the client area of a window as the window paints it, never the
+// screen, so a window on top of it (another test's, say) never shows in it:
+// a window of this process paints what is pending and is read from its own
+// DC (child windows included); a layered one prints itself (WM_PRINTCLIENT,
+// which the window manager answers with its tree). A window of the program's
+// test variant is painted so by the program (its control query); of any
+// other process only the window's DC can be read, whose covered parts come
+// out black.
+bool ReadWindowPicture(HWND window, Picture* picture);
+
+// Saves the client area of a window as ReadWindowPicture reads it. A picture
+// all of one colour shows nothing: it is saved (to be looked at) but the call
+// fails, so the test that asked for it fails. `saved`, when given, receives
+// the picture as it was saved, so the test checks the pixels it shows.
+[[nodiscard]] bool SaveWindowPng(const std::wstring& fileName, HWND window, Picture* saved = nullptr);
 
 // Saves a rectangle of the screen in screen coordinates (a window together
-// with its drop shadow, say); `saved` as for SaveWindowPng.
-bool SaveScreenAreaPng(const std::wstring& fileName, const RECT& screenArea, Picture* saved = nullptr);
+// with its drop shadow, say); `saved` and a blank picture as for SaveWindowPng.
+// Whatever lies on top shows too: for tests that run alone.
+[[nodiscard]] bool SaveScreenAreaPng(const std::wstring& fileName, const RECT& screenArea, Picture* saved = nullptr);
 
 }  // namespace testshots
 #endif

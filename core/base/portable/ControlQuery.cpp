@@ -68,6 +68,8 @@ std::string EncodeControlQueryRequest(const ControlQueryRequest& request) {
   PutText(out, request.windowClass);
   PutText(out, request.controlName);
   PutWord(out, static_cast<uint32_t>(request.index));
+  PutWord(out, static_cast<uint32_t>(request.window & 0xFFFFFFFFu));
+  PutWord(out, static_cast<uint32_t>(request.window >> 32));
   PutWord(out, static_cast<uint32_t>(request.paths.size()));
   for (const std::string& path : request.paths) PutText(out, path);
   PutText(out, request.replyName);
@@ -79,13 +81,17 @@ bool DecodeControlQueryRequest(const std::string& bytes, ControlQueryRequest& re
   if (!in.Tag(kRequestTag)) return false;
   const uint32_t kind = in.Word();
   if (kind != static_cast<uint32_t>(ControlQueryKind::kFindControl) &&
-      kind != static_cast<uint32_t>(ControlQueryKind::kDropFiles)) {
+      kind != static_cast<uint32_t>(ControlQueryKind::kDropFiles) &&
+      kind != static_cast<uint32_t>(ControlQueryKind::kPaintWindow)) {
     return false;
   }
   request.kind = static_cast<ControlQueryKind>(kind);
   request.windowClass = in.Text();
   request.controlName = in.Text();
   request.index = static_cast<int32_t>(in.Word());
+  const uint64_t low = in.Word();
+  const uint64_t high = in.Word();
+  request.window = low | (high << 32);
   const uint32_t count = in.Word();
   if (!in.ok() || count > kMaxPaths || request.index < 0) return false;
   request.paths.clear();

@@ -17,6 +17,7 @@
 enum class ControlQueryKind : uint32_t {
   kFindControl = 1,  // report one control
   kDropFiles = 2,    // post a drop of `paths` to the first shown window of the class
+  kPaintWindow = 3,  // paint `window` as it paints itself into the picture memory named by `paths[0]`
 };
 
 // One request. Texts are UTF-8.
@@ -25,7 +26,8 @@ struct ControlQueryRequest {
   std::string windowClass;   // the framework window's class; empty: any window of the program
   std::string controlName;   // the control's skin name
   int32_t index = 0;         // the index-th control of that name (0 first, in window then tree order)
-  std::vector<std::string> paths;  // the files of a drop
+  uint64_t window = 0;       // the handle value of the window to paint
+  std::vector<std::string> paths;  // the files of a drop; the picture memory's name
   std::string replyName;     // the named shared memory into which the program writes its reply
 };
 
@@ -42,6 +44,12 @@ struct ControlQueryReply {
 // Bytes of the shared memory a reply is written into: a 4-byte length, then
 // the encoded reply. A reply that does not fit is not written.
 constexpr uint32_t kControlQueryReplyCapacity = 64 * 1024;
+
+// The picture memory of a paint request, made by the test: the window's
+// client width and height as 4-byte words, then its rows top first, 4 bytes
+// of blue, green, red and an unused byte a pixel. A picture that does not fit
+// is not written.
+constexpr uint32_t kControlQueryPictureCapacity = 8 + 2048 * 2048 * 4;
 
 // The byte form of each record. Decoding is false for anything the encoder
 // does not write (another tag, a cut or padded record, a field longer than

@@ -5,8 +5,6 @@
 // showing the login service's pages. The test clicks through the program's
 // windows by their skin names and reads the account record file, the
 // stand-ins' request log and the program's message boxes.
-#include "core/base/ScopedHandle.h"
-#include "ui/base/WindowScopes.h"
 #include "core/client/portable/AccountRecord.h"
 #include "core/client/UsageReport.h"
 #include "tests/support/ScratchFolder.h"
@@ -107,35 +105,17 @@ HWND BrowserView(HWND window) {
 }
 
 // Finds the first pixel of the engine's link colour in the page window (as
-// the screen shows it) and
-// clicks there, as a user clicks the page's link; false when no link shows.
+// it paints itself) and clicks there, as a user clicks the page's link;
+// false when no link shows.
 bool ClickFirstLink(HWND view) {
-  RECT client;
-  if (view == nullptr || !GetClientRect(view, &client)) return false;
-  const int width = client.right, height = client.bottom;
-  POINT origin = {0, 0};
-  ClientToScreen(view, &origin);
-  WindowDC screen(nullptr);
-  OwnedMemoryDC memory(CreateCompatibleDC(screen.Get()));
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  OwnedBitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!screen || !memory || !bitmap) return false;
-  SelectObjectScope select(memory.Get(), bitmap.Get());
-  // What shows on the screen: the login window is in front, modal.
-  if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), origin.x, origin.y, SRCCOPY)) return false;
-  GdiFlush();
+  testshots::Picture picture;
+  if (view == nullptr || !testshots::ReadWindowPicture(view, &picture)) return false;
+  const int width = picture.width, height = picture.height;
   POINT at = {-1, -1};
-  const auto* pixels = static_cast<const uint32_t*>(bits);
   for (int y = 0; y < height && at.x < 0; ++y) {
     for (int x = 0; x < width; ++x) {
       // The engine draws links in RGB(0,0,0xEE); smoothed text blends its edges.
-      const uint32_t pixel = pixels[y * width + x];
+      const uint32_t pixel = picture.At(x, y);
       const uint32_t red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
       if (blue >= 0xB0 && red <= 0x50 && green <= 0x50) {
         at = POINT{x + 1, y + 1};
@@ -290,7 +270,7 @@ TEST_F(LoginProgram, SignsInThroughTheLoginPageShowsTheUserAndSignsOut) {
   const std::string deviceUuid = pages[0]["uuid"].asString();
   EXPECT_EQ(deviceUuid.size(), 16u);
   Sleep(1000);  // the page painted
-  EXPECT_TRUE(SaveScreenAreaPng(L"login-window-standin-page.png", ScreenArea(m_login)));
+  EXPECT_TRUE(SaveWindowPng(L"login-window-standin-page.png", m_login));
 
   // The user clicks the page's link to the callback page.
   ASSERT_TRUE(ClickFirstLink(BrowserView(m_login))) << "no link shows in the login page";

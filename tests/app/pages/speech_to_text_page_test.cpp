@@ -497,7 +497,7 @@ TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::wstring>{chosen + L"a.mp3", chosen + L"b.WAV", chosen + L"c.m4a"}));
   EXPECT_TRUE(RowShows(0, L"btnSingleVocie2Text"));
-  SaveWindowPng(L"stt-page-folder-added.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"stt-page-folder-added.png", window->GetHandle()));
 
   // The same folder again adds no second row of a file.
   ClickAndChooseFolder(page(), *driver, L"btnAddDir", chosen.substr(0, chosen.size() - 1));

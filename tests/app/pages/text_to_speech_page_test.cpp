@@ -228,7 +228,7 @@ TEST_F(TtsPageTest, AFailedCopyIsReportedWithItsErrorByTheUiThreadAndNoResultIsS
   EXPECT_TRUE(Visible(L"btnConvertText2Voice"));
   EXPECT_FALSE(Visible(L"gifConvert"));
   EXPECT_EQ(instance.Count(kSynthesis), 1);
-  SaveWindowPng(L"tts-page-copy-failed.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-copy-failed.png", window->GetHandle()));
 }
 
 TEST_F(TtsPageTest, AConversionStopsAWaitingPreviewWithinItsBoundAndConvertsWithoutItsMessages) {
@@ -251,7 +251,7 @@ TEST_F(TtsPageTest, AConversionStopsAWaitingPreviewWithinItsBoundAndConvertsWith
   EXPECT_TRUE(Visible(L"btnPlayVoice")) << "the listen button stayed hidden";
   EXPECT_FALSE(Visible(L"playVoiceGif")) << "the listen animation kept spinning";
   EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos);
-  SaveWindowPng(L"tts-page-preview-stopped-by-conversion.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-preview-stopped-by-conversion.png", window->GetHandle()));
 }
 
 TEST_F(TtsPageTest, ListenTestPlaysPausesResumesAndADroppedPreviewReleasesItsPlayer) {
@@ -330,7 +330,7 @@ TEST_F(TtsPageWideTempTest, TheListenTestPlaysFromATempFolderOutsideTheCodePage)
   EXPECT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
   EXPECT_EQ(instance.Count(kSynthesis), 1);
   EXPECT_TRUE(Shown().empty());
-  SaveWindowPng(L"tts-page-listen-test-wide-temp.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-listen-test-wide-temp.png", window->GetHandle()));
 }
 
 TEST_F(TtsPageTest, TheVoiceShownAfterTheCatalogueLoadsNeverLiesBeyondTheList) {
@@ -392,7 +392,7 @@ TEST_F(TtsPageTest, ACatalogueLoadLandingWhileThePageOpensChangesItOnlyWithItsMe
   EXPECT_EQ(Text(L"lblAnchorDes"), catalog.voices[10].voiceDesc);
   EXPECT_FALSE(catalog.voices[10].voiceDesc.empty()) << "not the served record";
   EXPECT_EQ(window->TextToSpeech().GetJob()->voiceType, catalog.voices[10].voiceType);
-  SaveWindowPng(L"tts-page-catalogue-loaded.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-catalogue-loaded.png", window->GetHandle()));
 }
 
 // What the timer below saw and did inside the voice picker's modal loop.
@@ -476,7 +476,7 @@ TEST_F(TtsPageTest, EmotionTilesAreRebuiltFromTheCatalogueAndSetTheJobsEmotion) 
   auto* tile = static_cast<CContainerUI*>(driver->Find(L"tileEmotion")->GetInterface(L"Container"));
   ASSERT_EQ(tile->GetCount(), 2);
   ASSERT_TRUE(Visible(L"hLayoutEmotion"));
-  SaveWindowPng(L"tts-page-emotions.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-emotions.png", window->GetHandle()));
 
   CControlUI* happy = window->GetPaintManager().FindSubControlByName(tile->GetItemAt(0), L"OptionEmotion2");
   ASSERT_NE(happy, nullptr);
@@ -542,7 +542,7 @@ TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingEls
   ASSERT_NE(WaitForTheMenu(), nullptr);
   RECT shown;
   GetWindowRect(window->GetHandle(), &shown);
-  testshots::SaveScreenAreaPng(L"tts-page-polyphone-menu.png", shown);  // the window with its hint above
+  EXPECT_TRUE(testshots::SaveScreenAreaPng(L"tts-page-polyphone-menu.png", shown));  // the window with its hint above
   RECT menuRect;
   GetWindowRect(VisibleMenus()[0], &menuRect);
   POINT inside = {menuRect.left + 20, menuRect.top + 20};
@@ -622,7 +622,7 @@ TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {
   ASSERT_NE(menu, nullptr);
   WindowDriver menuDriver(menu->GetManager());
   ASSERT_TRUE(WaitForItem(menuDriver, L"btnInterval3"));
-  SaveWindowPng(L"tts-page-interval-menu.png", shown);
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-interval-menu.png", shown));
   menuDriver.HoverAt(menuDriver.CentreOf(L"btnInterval3"));  // the pointer goes over to the item
   ASSERT_TRUE(menuDriver.Click(L"btnInterval3"));
   driver->PumpFor(300);
@@ -811,7 +811,7 @@ TEST_F(TtsPageTest, DelaysNeedMusicAndStayWithinZeroToTenSeconds) {
     EXPECT_EQ(Text(L"lblBgm1"), L"文本播报结束后， <c #5b7af2>" + tail + L"<c> <c #999999>秒后背景音乐停止<c>") << what;
   }
   EXPECT_TRUE(g_windows.empty()) << "a delay with music was refused";
-  SaveWindowPng(L"tts-page-delays.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-delays.png", window->GetHandle()));
 }
 
 // The emotion strip scrolls by one 40-pixel step per arrow, from its start
@@ -1005,7 +1005,7 @@ TEST_F(TtsPageTest, TypingStaysInTheEditorAndTheButtonsThatEditItGiveTheKeyboard
   wchar_t currentAfter[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, currentAfter);
   EXPECT_STREQ(currentAfter, currentBefore);
-  SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-typed-after-buttons.png", window->GetHandle()));
 }
 
 // A mark goes in beside the selected text and never takes its place: a
@@ -1066,7 +1066,7 @@ TEST_F(TtsPageTest, RemovingTheMusicSetsItsDelaysToZero) {
   EXPECT_EQ(Text(L"lblBgm"), L"0秒");
   EXPECT_EQ(Text(L"lblText1"), L"背景音乐播报  <c #5b7af2>0<c> <c #999999>秒后，开始播报文本<c>");
   EXPECT_EQ(Text(L"lblBgm1"), L"文本播报结束后， <c #5b7af2>0<c> <c #999999>秒后背景音乐停止<c>");
-  SaveWindowPng(L"tts-page-music-removed.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-music-removed.png", window->GetHandle()));
 
   TypeText(L"lead test");
   ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
@@ -1117,7 +1117,7 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
   const std::wstring before = Text(L"editText2Vioce");
   EXPECT_FALSE(window->TextToSpeech().ImportTextFile(folder.path() + L"missing.txt"));
   EXPECT_EQ(Text(L"editText2Vioce"), before);
-  SaveWindowPng(L"tts-page-import.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-import.png", window->GetHandle()));
 }
 
 // The save folder the page shows is the one the settings file holds: a write
@@ -1155,7 +1155,7 @@ TEST_F(TtsPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   ASSERT_TRUE(driver->Click(L"btnChangePath"));
   driver->PumpFor(200);
   ASSERT_EQ(asked, 2);
-  SaveWindowPng(L"tts-page-folder-not-saved.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-folder-not-saved.png", window->GetHandle()));
   CloseHandle(held);
   const std::vector<ShownMessage> shown = Shown();
   ASSERT_EQ(shown.size(), 1u);

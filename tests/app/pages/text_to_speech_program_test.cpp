@@ -69,30 +69,15 @@ std::wstring MessageBoxTextOf(HWND box) {
   return found.text;
 }
 
-// Pixels of a screen area, for telling a control's looks apart.
-std::vector<uint32_t> ScreenPixels(const RECT& area) {
-  const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-  GdiFlush();
-  memcpy(pixels.data(), bits, pixels.size() * 4);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
+// The pixels of a control as its window paints it, for telling its looks apart.
+std::vector<uint32_t> LooksOfControl(const testprograms::ProgramControl& control) {
+  std::vector<uint32_t> looks;
+  testshots::Picture picture;
+  if (!control.found || !testshots::ReadWindowPicture(control.window, &picture)) return looks;
+  for (LONG y = control.rect.top; y < control.rect.bottom; ++y) {
+    for (LONG x = control.rect.left; x < control.rect.right; ++x) looks.push_back(picture.At(x, y));
+  }
+  return looks;
 }
 
 // The settings file beside the program, written for one test and put back after it.
@@ -162,7 +147,7 @@ class TextToSpeechProgramTest : public ::testing::Test {
   }
 
   std::vector<uint32_t> LooksOf(const wchar_t* name) {
-    return ScreenPixels(program.Query(kMainWindowClass, name).ScreenRect());
+    return LooksOfControl(program.Query(kMainWindowClass, name));
   }
 
   // Waits for a message box, returns its text and closes it with OK.
@@ -172,9 +157,7 @@ class TextToSpeechProgramTest : public ::testing::Test {
     testwait::PumpFor(300);
     const std::wstring text = MessageBoxTextOf(box);
     if (shot != nullptr) {
-      RECT area;
-      GetWindowRect(box, &area);
-      testshots::SaveScreenAreaPng(shot, area);
+      EXPECT_TRUE(SaveWindowPng(shot, box)) << Narrow(shot);
     }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
@@ -188,9 +171,7 @@ class TextToSpeechProgramTest : public ::testing::Test {
     if (window == nullptr) return false;
     testwait::PumpFor(600);
     if (shot != nullptr) {
-      RECT area;
-      GetWindowRect(window, &area);
-      testshots::SaveScreenAreaPng(shot, area);
+      EXPECT_TRUE(SaveWindowPng(shot, window)) << Narrow(shot);
     }
     if (!program.Click(kMessageWindowClass, L"closebtn")) return false;
     return WaitUntil([&] { return !IsWindow(window); }, 5000);

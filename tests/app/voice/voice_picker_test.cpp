@@ -346,7 +346,7 @@ void CALLBACK VisitDetail(HWND, UINT, UINT_PTR timer, DWORD) {
   g_visit.description = driver.Find(L"lblAnchorDes")->GetText().GetText();
   g_visit.example = driver.Find(L"textAnchorExample")->GetText().GetText();
   g_visit.face = driver.Find(L"lblAnchorFace")->GetBkImage().sDrawString.GetText();
-  SaveWindowPng(L"voice-example.png", example->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"voice-example.png", example->GetHandle()));
   driver.PostClick(g_visit.button);
 }
 

@@ -71,8 +71,8 @@ class TestWindow : public WindowImplBase {
 
 const wchar_t kGridSkin[] =
     L"<Window size=\"400,300\" sizebox=\"4,4,4,4\" caption=\"0,0,0,40\">"
-    L"<Container name=\"root\" mouse=\"false\">"
-    L"<Control name=\"plain\" float=\"true\" pos=\"10,10,60,30\" />"
+    L"<Container name=\"root\" mouse=\"false\" bkcolor=\"#FFF4F6FA\">"
+    L"<Control name=\"plain\" float=\"true\" pos=\"10,10,60,30\" bkcolor=\"#FF3A6EA5\" />"
     L"<FakeLabel name=\"label\" float=\"true\" pos=\"70,10,120,30\" />"
     L"<FakeCheckBox name=\"check\" float=\"true\" pos=\"130,10,180,30\" />"
     L"<FakeCheckBox name=\"offcheck\" float=\"true\" pos=\"190,10,240,30\" enabled=\"false\" />"
@@ -96,7 +96,13 @@ TEST(WindowImplBaseTest, SizingEdgesFromTheSizeboxExceptWhenMaximised) {
   };
   for (const Case& c : cases) EXPECT_EQ(window.HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
 
-  testshots::SaveWindowPng(L"window-impl-base-grid.png", window.GetHandle());
+  // The picture shows the skin: its background and the plain control's colour in its place.
+  testshots::Picture shot;
+  EXPECT_TRUE(testshots::SaveWindowPng(L"window-impl-base-grid.png", window.GetHandle(), &shot));
+  EXPECT_EQ(shot.width, 400);
+  EXPECT_EQ(shot.height, 300);
+  EXPECT_EQ(shot.At(200, 200), 0xF4F6FAu);
+  EXPECT_EQ(shot.At(35, 20), 0x3A6EA5u);
   SendMessageW(window.GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   ASSERT_TRUE(IsZoomed(window.GetHandle()));
   for (const Case& c : {Case{2, 150, 0}, Case{200, 298, 0}, Case{398, 150, 0}}) {

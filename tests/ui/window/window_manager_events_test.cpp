@@ -152,6 +152,8 @@ TEST_F(ManagerNotify, AListenerMayRebuildTheTreeDuringTheFlush) {
   auto* newRoot = new CContainerUI;
   newRoot->SetName(L"newroot");
   newRoot->SetBkColor(0xFF208040);
+  newRoot->SetAttribute(L"bordercolor", L"#FF103020");  // the picture shows the new tree, not a blank
+  newRoot->SetAttribute(L"bordersize", L"2");
   m_recorder.hook = [this, newRoot](UINotify& notify) {
     if (notify.sType.EqualsText(L"rebuild")) manager().AttachRootControl(newRoot);
   };

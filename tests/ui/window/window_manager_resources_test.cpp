@@ -274,7 +274,9 @@ TEST_F(ManagerLayered, LayeredPaintingKeepsPerPixelAlphaAndOpaqueNativeChildren)
 }
 
 TEST_F(ManagerLayered, TheLayeredImageShapesTheWindowAndOpacityTurnsLayeringOff) {
-  m_root->SetBkColor(0xFF00FF00);  // opaque green everywhere
+  m_root->SetBkColor(0xFF00FF00);  // opaque green everywhere, in a dark frame the picture shows
+  m_root->SetAttribute(L"bordercolor", L"#FF204020");
+  m_root->SetAttribute(L"bordersize", L"2");
   manager().SetWindowAttribute(L"LayeredImage", L"color='#80000000'");  // exact case only: a custom attribute
   EXPECT_FALSE(manager().IsLayered());
   // Half-transparent over the left half, nothing over the right half.

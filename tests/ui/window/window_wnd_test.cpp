@@ -22,9 +22,16 @@ class RecordingWindow : public CWindowWnd {
     if (message == WM_PAINT) {
       PAINTSTRUCT paint;
       const HDC dc = BeginPaint(m_hWnd, &paint);
-      const HBRUSH brush = CreateSolidBrush(RGB(40, 120, 200));
-      FillRect(dc, &paint.rcPaint, brush);
-      DeleteObject(brush);
+      // A blue face with a light band across its top.
+      RECT client;
+      GetClientRect(m_hWnd, &client);
+      const HBRUSH face = CreateSolidBrush(RGB(40, 120, 200));
+      FillRect(dc, &client, face);
+      DeleteObject(face);
+      const HBRUSH band = CreateSolidBrush(RGB(230, 236, 244));
+      const RECT top{0, 0, client.right, 10};
+      FillRect(dc, &top, band);
+      DeleteObject(band);
       EndPaint(m_hWnd, &paint);
       return 0;
     }
@@ -41,6 +48,16 @@ class RecordingWindow : public CWindowWnd {
   HWND handleAtLastMessage = reinterpret_cast<HWND>(1);
   HWND lastWindow = nullptr;
 };
+
+// Saves a recording window's picture: its face and band as it paints them.
+void ExpectPainted(const wchar_t* name, HWND window, int width, int height) {
+  testshots::Picture shot;
+  EXPECT_TRUE(testshots::SaveWindowPng(name, window, &shot));
+  EXPECT_EQ(shot.width, width);
+  EXPECT_EQ(shot.height, height);
+  EXPECT_EQ(shot.At(width / 2, 5), 0xE6ECF4u) << "the band";
+  EXPECT_EQ(shot.At(width / 2, height / 2), 0x2878C8u) << "the face";
+}
 
 // Destroys the modal window without WM_CLOSE. By its handle: a search by
 // class and title could find another test program's window of the same kind
@@ -110,7 +127,7 @@ TEST_F(WrapperTest, AQuitDuringTheModalLoopEndsItAndIsPostedAgain) {
   PostQuitMessage(42);
   EXPECT_EQ(dialog.RunModalLoop(), 0u);
   EXPECT_TRUE(IsWindowEnabled(m_owner.GetHandle()));
-  testshots::SaveWindowPng(L"window-wrapper-modal.png", dialog.GetHandle());
+  ExpectPainted(L"window-wrapper-modal.png", dialog.GetHandle(), 120, 80);
   MSG msg = {};
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 42u) << "the outer loop ends too";
@@ -189,7 +206,7 @@ TEST_F(WrapperTest, CentringKeepsTheWindowInsideTheWorkArea) {
   GetWindowRect(dialog.GetHandle(), &rect);
   EXPECT_EQ(rect.left, work.left);
   EXPECT_EQ(rect.top, work.top + 100 + 75 - 50);
-  testshots::SaveWindowPng(L"window-wrapper-centred.png", dialog.GetHandle());
+  ExpectPainted(L"window-wrapper-centred.png", dialog.GetHandle(), 300, 100);
 
   ShowWindow(m_owner.GetHandle(), SW_MINIMIZE);  // centred on the work area instead
   dialog.CenterOnOwner();

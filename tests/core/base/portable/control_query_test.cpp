@@ -9,7 +9,7 @@ namespace {
 
 bool SameRequest(const ControlQueryRequest& a, const ControlQueryRequest& b) {
   return a.kind == b.kind && a.windowClass == b.windowClass && a.controlName == b.controlName &&
-         a.index == b.index && a.paths == b.paths && a.replyName == b.replyName;
+         a.index == b.index && a.window == b.window && a.paths == b.paths && a.replyName == b.replyName;
 }
 
 bool SameReply(const ControlQueryReply& a, const ControlQueryReply& b) {
@@ -32,8 +32,12 @@ TEST(ControlQuery, RequestsAndRepliesComeBackAsTheyWere) {
   find.controlName = "btnPlay";
   find.index = 2;
   find.replyName = "Local\\QuilloraTestReply.12.3";
+  ControlQueryRequest paint;
+  paint.kind = ControlQueryKind::kPaintWindow;
+  paint.window = 0x0000123400005678ull;  // a 64-bit handle value keeps its high half
+  paint.paths = {"Local\\QuilloraTestReply.12.3.picture"};
   ControlQueryRequest empty;  // no class, no name, no reply memory
-  for (const ControlQueryRequest& request : {find, Drop(), empty}) {
+  for (const ControlQueryRequest& request : {find, Drop(), paint, empty}) {
     ControlQueryRequest back;
     ASSERT_TRUE(DecodeControlQueryRequest(EncodeControlQueryRequest(request), back)) << request.controlName;
     EXPECT_TRUE(SameRequest(back, request)) << request.controlName;
@@ -86,7 +90,8 @@ TEST(ControlQuery, MalformedRecordsAreRefused) {
       {"class longer than the record", withWord(request, classLength, 0xFFFFFFF0u), true},
       {"class a byte too long", withWord(request, classLength, 18), true},
       {"negative index", withWord(request, classLength + 4 + 17 + 4, 0x80000000u), true},
-      {"a path count far too big", withWord(request, classLength + 4 + 17 + 4 + 4 + 4, 0xFFFFFFFFu), true},
+      // after the class, the empty name, the index and the window's two words
+      {"a path count far too big", withWord(request, classLength + 4 + 17 + 4 + 4 + 8, 0xFFFFFFFFu), true},
       {"empty reply", "", false},
       {"a request's tag on a reply", "QCQ1" + reply.substr(4), false},
       {"unknown flag", withWord(reply, 4, 8), false},

@@ -103,7 +103,9 @@ class BrowserWindow {
   // `attributes` are added to the WebBrowser element; the handler is set
   // before the first layout creates the browser.
   BrowserWindow(const std::wstring& attributes, RecordingHandler* handler)
-      : m_window(400, 320), m_driver(m_window.manager()) {
+      // Children clipped, as the program's skinned windows are: the tree's
+      // paint would otherwise cover the page window.
+      : m_window(400, 320, WS_POPUP | WS_CLIPCHILDREN), m_driver(m_window.manager()) {
     const std::wstring xml =
         L"<Window size=\"400,320\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
         L"<Label float=\"true\" pos=\"0,0,400,30\" text=\"Login\" bkcolor=\"#FFEBEEF5\" />"
@@ -207,7 +209,17 @@ TEST_F(WebBrowserTest, TheHandlerFollowsTheLoginPagesAndReadsTheCallbackValue) {
     InvalidateRect(window.hwnd(), nullptr, FALSE);
     UpdateWindow(window.hwnd());
     window.driver().Pump();
-    EXPECT_TRUE(testshots::SaveWindowPng(L"ui-controls-web-browser-login.png", window.hwnd()));
+    testshots::Picture shot;
+    EXPECT_TRUE(testshots::SaveWindowPng(L"ui-controls-web-browser-login.png", window.hwnd(), &shot));
+    // The page shows in the control's place: its link in the engine's link colour.
+    int link = 0;
+    for (int y = 40; y < 300; ++y) {
+      for (int x = 20; x < 380; ++x) {
+        const uint32_t pixel = shot.At(x, y);
+        link += (pixel & 0xFF) >= 0xB0 && (pixel >> 16) <= 0x50 && ((pixel >> 8) & 0xFF) <= 0x50 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(link, 10) << "the login page's link";
 
     // The callback page carries the result in its variable "info".
     const std::wstring callback = Widen(instance.urls().login) + L"wxlogincb?uuid=WebControl000001";
