@@ -523,7 +523,7 @@ TEST_F(TtsPageTest, ThePageSwitchKeepsTheChosenVoiceAndItsEmotion) {
     EXPECT_EQ(Job().emotion, L"happy") << "look " << look;
     EXPECT_TRUE(Visible(L"hLayoutEmotion")) << "look " << look;
   }
-  SaveWindowPng(L"tts-page-voice-kept.png", window->GetHandle());
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-voice-kept.png", window->GetHandle()));
 
   ASSERT_TRUE(driver->Click(L"btnReturn"));
   driver->PumpFor(200);
@@ -760,7 +760,7 @@ TEST_F(TtsPageTest, AFailedLongTextLeavesTheListenTestBesideItAlone) {
     if (c.made) {
       EXPECT_TRUE(Visible(L"playVoiceGif")) << "the listen test's animation stopped while it is made";
       EXPECT_FALSE(Visible(L"btnPlayVoice"));
-      SaveWindowPng(L"tts-page-long-text-failed-beside-listen-test.png", window->GetHandle());
+      EXPECT_TRUE(SaveWindowPng(L"tts-page-long-text-failed-beside-listen-test.png", window->GetHandle()));
     } else {
       EXPECT_TRUE(Playing()) << "the listen button no longer says that it plays";
       // The conversion cleared the listen test's cache: its next click stops it.
