@@ -46,6 +46,12 @@ void SetControlText(CControlUI* control, const wchar_t* text) {
   if (control != nullptr) control->SetText(text);
 }
 
+void SetControlTextAndTip(CControlUI* control, const wchar_t* text) {
+  if (control == nullptr) return;
+  control->SetText(text);
+  control->SetToolTip(text);
+}
+
 void ShowControl(CControlUI* control, bool visible) {
   if (control != nullptr) control->SetVisible(visible);
 }

@@ -124,6 +124,8 @@ T* ControlAs(Trellis::CControlUI* control, const wchar_t* interfaceName) {
 
 // Setters that let a control the skin lacks be.
 void SetControlText(Trellis::CControlUI* control, const wchar_t* text);
+// Text and tooltip alike: for a text its control may cut short.
+void SetControlTextAndTip(Trellis::CControlUI* control, const wchar_t* text);
 void ShowControl(Trellis::CControlUI* control, bool visible);
 // The slider's value and its label's "%d".
 void SetSliderValue(Trellis::CControlUI* slider, Trellis::CControlUI* label, int value);

@@ -345,7 +345,8 @@ void SpeechToTextPage::StartAllRows() {
 
 void SpeechToTextPage::StartRow(UINotify& msg) {
   Voice2TextJob* job = RowJobOf(msg);
-  if (job == nullptr || job->status != kV2tWaiting) return;  // failed rows start again with "start all"
+  // A failed row shows its start button again: pressing it tries that row again.
+  if (job == nullptr || (job->status != kV2tWaiting && job->status != kV2tFailed)) return;
   StartRowJob(*job);
 }
 

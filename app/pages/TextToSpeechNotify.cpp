@@ -219,10 +219,10 @@ void TextToSpeechPage::OnChangePath(UINotify&) {
   const std::wstring folder = AskForFolder();
   if (folder.empty()) return;
   const CUIString saved = m_savePathVoice != nullptr ? m_savePathVoice->GetText() : CUIString();
-  SetControlText(m_savePathVoice, folder.c_str());
+  SetControlTextAndTip(m_savePathVoice, folder.c_str());
   const CUIString shown = m_savePathVoice != nullptr ? m_savePathVoice->GetText() : CUIString(folder.c_str());
   if (!SaveFolderSetting(L"DriveUrlW2V", shown.GetText())) {
-    SetControlText(m_savePathVoice, saved.GetText());
+    SetControlTextAndTip(m_savePathVoice, saved.GetText());
     return;
   }
   State().driveUrlW2V = folder;

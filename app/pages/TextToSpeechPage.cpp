@@ -146,7 +146,7 @@ void TextToSpeechPage::Reset() {
   SetConversionBusy(false);
 
   const std::wstring ttsFolder = State().driveUrlW2V.empty() ? DesktopFolder() : State().driveUrlW2V;
-  SetControlText(m_savePathVoice, ttsFolder.c_str());
+  SetControlTextAndTip(m_savePathVoice, ttsFolder.c_str());
   m_job->outputFolder = ttsFolder;
 
   m_job->text.clear();
@@ -266,7 +266,7 @@ void TextToSpeechPage::ApplyVoice(VoiceInfo voice) {
   m_job->emotion = voice.emotion;
   if (m_lblAnchorFace != nullptr) m_lblAnchorFace->SetBkImage((L"images/" + voice.avatar).c_str());
   SetControlText(m_lblAnchorName, voice.anchorName.c_str());
-  SetControlText(m_lblAnchorDes, voice.voiceDesc.c_str());
+  SetControlTextAndTip(m_lblAnchorDes, voice.voiceDesc.c_str());
   if (auto* option = ControlAs<COptionUI>(m_optionEmotion1, L"Option")) option->SetSelected(true, true);
   ShowControl(m_hLayoutEmotion, voice.isEmotion);
   if (m_hLayoutMainEmotion != nullptr) m_hLayoutMainEmotion->SetPadding(CUIRect(0, 0, 0, 0));

@@ -16,9 +16,6 @@ using namespace Trellis;
 
 namespace {
 
-// The tip shown over the category whose option has this tag (the catalogue
-// lists its multi-emotion voices second).
-constexpr uintptr_t kEmotionCategoryTag = 1;
 const wchar_t kCategoryGroup[] = L"gr_type_opt";
 
 template <typename T>
@@ -45,6 +42,7 @@ void CVoiceTypeWnd::OnSkinLoaded() {
   m_emotionsTip = m_pm.FindControlByName(L"emotionsTip");
   if (auto* tab = As<CTabLayoutUI>(m_voiceTypeTab, L"TabLayout")) tab->SelectItem(0, false);
   FillCategories();
+  ShowEmotionsTip(0);
 }
 
 void CVoiceTypeWnd::FillCategories() {
@@ -66,10 +64,13 @@ void CVoiceTypeWnd::FillCategories() {
     const std::wstring tileName = L"voiceTypeTileLayout" + std::to_wstring(i);
     auto* tile = As<CContainerUI>(m_pm.FindControlByName(tileName.c_str()), L"Container");
     if (tile == nullptr) continue;
+    bool allEmotion = true;
     for (const VoiceInfo& voice : catalog.voices) {
       if (voice.categoryId != category.id) continue;
       tile->AddItem(new CVoiceTypeItem(&voice, voice.voiceType == m_setup.currentVoiceType));
+      allEmotion = allEmotion && voice.isEmotion;
     }
+    m_emotionSlots[i] = allEmotion && tile->GetCount() > 0;
   }
 }
 
@@ -124,7 +125,14 @@ void CVoiceTypeWnd::ShowCategory(CControlUI* option) {
   if (!categoryOption->IsSelected()) return;  // the option that lost the selection
   const uintptr_t tag = option->GetTag();
   if (auto* tab = As<CTabLayoutUI>(m_voiceTypeTab, L"TabLayout")) tab->SelectItem(static_cast<int>(tag));
-  if (m_emotionsTip != nullptr) m_emotionsTip->SetVisible(tag == kEmotionCategoryTag);
+  ShowEmotionsTip(static_cast<int>(tag));
+}
+
+void CVoiceTypeWnd::ShowEmotionsTip(int slot) {
+  // The tip follows what the page holds, not where the category stands in
+  // the catalogue's order.
+  const bool emotionPage = slot >= 0 && slot < kVoiceCategorySlots && m_emotionSlots[slot];
+  if (m_emotionsTip != nullptr) m_emotionsTip->SetVisible(emotionPage);
 }
 
 void CVoiceTypeWnd::UseVoice(const VoiceInfo* voice, bool takeExampleText) {

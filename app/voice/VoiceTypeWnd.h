@@ -54,6 +54,7 @@ class CVoiceTypeWnd : public CVoiceSampleWnd {
   void FillCategories();
   void PageCategories(int step);
   void ShowCategory(Trellis::CControlUI* option);
+  void ShowEmotionsTip(int slot);
   void UseVoice(const VoiceInfo* voice, bool takeExampleText);
   void OpenDetail(Trellis::CControlUI* detailButton);
 
@@ -62,6 +63,9 @@ class CVoiceTypeWnd : public CVoiceSampleWnd {
   Trellis::CControlUI* m_optionRow = nullptr;      // borrowed: "hLayoutOption"
   Trellis::CControlUI* m_emotionsTip = nullptr;    // borrowed: "emotionsTip"
   int m_shownCategories = 0;                       // category slots filled
+  // Per slot: its page holds voices and every one is multi-emotion (set
+  // when the slots are filled). The tip about such voices shows over it.
+  bool m_emotionSlots[kVoiceCategorySlots] = {};
   CVoiceExampleWnd* m_example = nullptr;           // the open detail window; it deletes itself
 };
 

@@ -10,6 +10,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowDriver.h"
+#include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
 #include "ui/window/WindowManager.h"
 
@@ -34,6 +35,29 @@ class CountedMessageWnd : public CMessageWnd {
  private:
   int* m_deleted;
 };
+
+// How far the middle of the text drawn in "titleTips" lies below the middle
+// of the icon beside it, in the picture of the window (negative: above).
+// The text is what is darker than the white page inside the label.
+int TextBelowIcon(const testshots::Picture& picture, WindowDriver& driver) {
+  CControlUI* label = driver.Find(L"titleTips");
+  auto* row = static_cast<CContainerUI*>(label->GetParent()->GetInterface(L"Container"));
+  const CUIRect icon = row->GetItemAt(0)->GetPos();
+  const CUIRect area = label->GetPos();
+  int top = -1, bottom = -1;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const uint32_t rgb = picture.At(x, y);
+      if (rgb != 0xFFFFFFFF && ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 3 * 160) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(top, 0) << "no text in the picture";
+  return (top + bottom + 1) / 2 - (icon.top + icon.bottom) / 2;
+}
 
 class MessageWndTest : public ::testing::Test {
  protected:
@@ -61,7 +85,9 @@ TEST_F(MessageWndTest, NoticeShowsItsTextWithOkOnlyAndIsDeletedWhenClosed) {
   EXPECT_STREQ(driver.Find(L"titleTips")->GetText().GetText(), L"文件已保存到输出文件夹");
   EXPECT_FALSE(driver.Find(L"btn_cancel")->IsVisible());
   EXPECT_TRUE(driver.Find(L"btn_ok")->IsVisible());
-  EXPECT_TRUE(SaveWindowPng(L"message-window.png", box->GetHandle()));
+  testshots::Picture picture;
+  EXPECT_TRUE(SaveWindowPng(L"message-window.png", box->GetHandle(), &picture));
+  EXPECT_NEAR(TextBelowIcon(picture, driver), 0, 2) << "the text stands level with its icon";
 
   const HWND handle = box->GetHandle();
   ASSERT_TRUE(driver.Click(L"btn_ok"));
@@ -76,20 +102,26 @@ TEST_F(MessageWndTest, LabelHeightFollowsTheTextLength) {
     std::wstring text;
     std::wstring shown;
     int height;
+    const wchar_t* picture;
   };
   const Case cases[] = {
-      {L"", L"您确定退出本软件吗？", 41},                                   // the skin's question stays
-      {std::wstring(15, L'字'), std::wstring(15, L'字'), 41},              // one line still fits
-      {std::wstring(16, L'字'), std::wstring(16, L'字'), 81},              // two lines
+      {L"", L"您确定退出本软件吗？", 41, L"message-window-question.png"},  // the skin's question stays
+      {std::wstring(15, L'字'), std::wstring(15, L'字'), 41, L"message-window-15.png"},  // one line still fits
+      {std::wstring(16, L'字'), std::wstring(16, L'字'), 81, L"message-window-16.png"},  // two lines
   };
   for (const Case& c : cases) {
     CountedMessageWnd* box = Open(c.text, false);
     ASSERT_NE(box, nullptr);
     WindowDriver driver(box->GetPaintManager());
+    driver.PumpFor(200);
     CControlUI* label = driver.Find(L"titleTips");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::wstring(label->GetText().GetText()), c.shown) << c.text.size();
     EXPECT_EQ(label->GetFixedHeight(), c.height) << c.text.size();
+    // One line or two, the text stands level with the icon.
+    testshots::Picture picture;
+    EXPECT_TRUE(SaveWindowPng(c.picture, box->GetHandle(), &picture));
+    EXPECT_NEAR(TextBelowIcon(picture, driver), 0, 2) << c.text.size();
     DestroyWindow(box->GetHandle());
   }
   EXPECT_EQ(deleted, 3);

@@ -315,6 +315,13 @@ CUIRect CLabelUI::GetTextRect() const {
 }
 
 void CLabelUI::DrawLabelText(HDC hDC, CUIRect rc, DWORD color) {
+  // Wrapped text is drawn from the top whatever the vertical alignment asks;
+  // it is measured and moved down itself, as the effects path places it.
+  // Text taller than the rectangle stays at the top.
+  if (IsMultiLine() && (m_uTextStyle & (DT_VCENTER | DT_BOTTOM)) != 0 && rc.right > rc.left) {
+    const int spare = rc.GetHeight() - MeasureTextHeight(hDC, rc.GetWidth());
+    if (spare > 0) rc.top += (m_uTextStyle & DT_BOTTOM) != 0 ? spare : spare / 2;
+  }
   if (m_bShowHtml) {
     int links = 0;
     CDrawEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText.GetText(), color, nullptr, nullptr, links, m_iFont,
@@ -322,6 +329,18 @@ void CLabelUI::DrawLabelText(HDC hDC, CUIRect rc, DWORD color) {
   } else {
     CDrawEngine::DrawPlainText(hDC, m_pManager, rc, m_sText.GetText(), color, m_iFont, m_uTextStyle);
   }
+}
+
+int CLabelUI::MeasureTextHeight(HDC hDC, int width) {
+  const UINT style = (m_uTextStyle & ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT;
+  CUIRect rc(0, 0, width, 9999);
+  if (m_bShowHtml) {
+    int links = 0;
+    CDrawEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText.GetText(), 0, nullptr, nullptr, links, m_iFont, style);
+  } else {
+    CDrawEngine::DrawPlainText(hDC, m_pManager, rc, m_sText.GetText(), 0, m_iFont, style);
+  }
+  return rc.GetHeight();
 }
 
 void CLabelUI::PaintText(HDC hDC) {

@@ -118,8 +118,11 @@ class CLabelUI : public CControlUI {
   void ApplyDefaultColors();
   // The position less the text padding.
   CUIRect GetTextRect() const;
-  // Plain or markup text in rc with the label's style and font.
+  // Plain or markup text in rc with the label's style and font; wrapped text
+  // is placed in the middle or at the bottom when the style asks for it.
   void DrawLabelText(HDC hDC, CUIRect rc, DWORD color);
+  // Height of the text wrapped to `width`, in the label's font and style.
+  int MeasureTextHeight(HDC hDC, int width);
   // Draws the text through GDI+ with the enabled effects; false, having drawn
   // nothing, when a GDI+ object cannot be made (the caller draws plainly).
   bool PaintTextWithEffects(HDC hDC, const CUIRect& rc);

@@ -305,9 +305,9 @@ TEST_F(SpeechToTextPageTest, RemovingRowsRenumbersAndKeepsConvertingOnes) {
 }
 
 // A worker's message is shown by the UI thread, once for rows that fail
-// together; the failed rows show their state and start again only with
-// "start all".
-TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRestartWithStartAll) {
+// together; the failed rows show their state, and the start button they show
+// again restarts its own row, as "start all" restarts the others.
+TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRestartFromEitherButton) {
   Gate gate;
   SetEvent(gate.open);
   page().SetRecognitionWork(gate.Work(kV2tFailed, kMessageTaskFailed));
@@ -324,21 +324,37 @@ TEST_F(SpeechToTextPageTest, WorkerMessagesAreShownByTheUiThreadAndFailedRowsRes
     EXPECT_EQ(page().Rows()[i]->status, kV2tFailed);
     EXPECT_TRUE(RowShows(i, L"voiceEndError"));
     EXPECT_TRUE(RowShows(i, L"voiceStart"));
+    EXPECT_TRUE(RowControl(i, L"btnSingleVocie2Text")->IsEnabled());
     EXPECT_FALSE(RowShows(i, L"voiceEndSucces"));
     EXPECT_EQ(std::wstring(RowControl(i, L"voiceDeal")->GetText().GetText()), L"处理失败");
+  }
+  // The failure's tip names the button shown beside it.
+  auto* errorColumn = static_cast<CContainerUI*>(RowControl(0, L"voiceEndError")->GetInterface(L"Container"));
+  ASSERT_NE(errorColumn, nullptr);
+  const std::wstring startText = RowControl(0, L"btnSingleVocie2Text")->GetText().GetText();
+  for (int i = 0; i < errorColumn->GetCount(); ++i) {
+    const std::wstring tip = errorColumn->GetItemAt(i)->GetToolTip().GetText();
+    EXPECT_NE(tip.find(L"“" + startText + L"”"), std::wstring::npos) << tip;
   }
   EXPECT_TRUE(driver->Find(L"btnVoice2Text")->IsVisible());
   EXPECT_TRUE(SaveWindowPng(L"stt-page-rows-failed.png", window->GetHandle()));
   WindowDriver(*notices[0]).Click(L"btn_ok");
   driver->PumpFor(200);
 
+  // The first row's own button tries that row again, and only it.
   page().SetRecognitionWork(gate.Work());
   ClickRow(0, L"btnSingleVocie2Text");
-  driver->PumpFor(300);
-  EXPECT_EQ(gate.started.load(), 2);  // the single start is for new rows only
+  ASSERT_TRUE(PumpUntil([&] { return page().Rows()[0]->status == kV2tDone; }));
+  driver->PumpFor(200);
+  EXPECT_EQ(gate.started.load(), 3);
+  EXPECT_TRUE(RowShows(0, L"voiceEndSucces"));
+  EXPECT_FALSE(RowShows(0, L"voiceStart"));
+  EXPECT_EQ(page().Rows()[1]->status, kV2tFailed);
+  EXPECT_TRUE(RowShows(1, L"voiceStart"));
+
   ASSERT_TRUE(driver->Click(L"btnVoice2Text"));
   ASSERT_TRUE(PumpUntil([&] { return AllDone(); }));
-  EXPECT_EQ(gate.started.load(), 4);
+  EXPECT_EQ(gate.started.load(), 4);  // the done row is not converted again
 }
 
 // The result is handed to the shell as the file itself, and the folder as

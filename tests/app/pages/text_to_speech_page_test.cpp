@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -81,6 +82,45 @@ int ThreadCount() {
     if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
   CloseHandle(snapshot);
   return count;
+}
+
+// Whether the text drawn in `area` of the picture ends in "...": from the
+// right, at least three separate dots in one band no more than 3 pixels
+// tall, with no ink above or below them (a glyph cut at the edge fails).
+// Ink is darker than `inkBelow` (the mean of red, green and blue).
+bool EndsInDots(const testshots::Picture& picture, const CUIRect& area, int inkBelow) {
+  const auto ink = [&](int x, int y) {
+    const uint32_t c = picture.At(x, y);
+    return c != 0xFFFFFFFF && static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) < 3 * inkBelow;
+  };
+  int right = -1;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (ink(x, y) && x > right) right = x;
+    }
+  }
+  if (right < 0) return false;
+  int top = area.bottom, bottom = area.top - 1;
+  for (int y = area.top; y < area.bottom; ++y) {
+    if (ink(right, y)) {
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (bottom - top > 2) return false;
+  int dots = 0;
+  bool inDot = false;
+  for (int x = right; x >= area.left; --x) {
+    bool inBand = false, outside = false;
+    for (int y = area.top; y < area.bottom; ++y) {
+      if (!ink(x, y)) continue;
+      (y >= top && y <= bottom ? inBand : outside) = true;
+    }
+    if (outside) break;
+    if (inBand && !inDot) ++dots;
+    inDot = inBand;
+  }
+  return dots >= 3;
 }
 
 class TtsPageTest : public ::testing::Test {
@@ -392,7 +432,29 @@ TEST_F(TtsPageTest, ACatalogueLoadLandingWhileThePageOpensChangesItOnlyWithItsMe
   EXPECT_EQ(Text(L"lblAnchorDes"), catalog.voices[10].voiceDesc);
   EXPECT_FALSE(catalog.voices[10].voiceDesc.empty()) << "not the served record";
   EXPECT_EQ(window->TextToSpeech().GetJob()->voiceType, catalog.voices[10].voiceType);
-  EXPECT_TRUE(SaveWindowPng(L"tts-page-catalogue-loaded.png", window->GetHandle()));
+  testshots::Picture picture;
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-catalogue-loaded.png", window->GetHandle(), &picture));
+
+  // The voice's description and the save folder are longer than their
+  // fields: the picture ends each in "...", and the tooltip holds it whole.
+  const struct {
+    const wchar_t* name;
+    std::wstring whole;
+    int inkBelow;  // the text's grey and the field's frame lie either side of it
+    int frame;     // the field's frame, left out of the search
+  } cut[] = {
+      {L"lblAnchorDes", catalog.voices[10].voiceDesc, 215, 0},
+      {L"savePathVoice", state.driveUrlW2V, 140, 4},
+  };
+  for (const auto& c : cut) {
+    CControlUI* control = driver->Find(c.name);
+    EXPECT_EQ(Text(c.name), c.whole) << WideToUtf8(c.name);
+    EXPECT_EQ(std::wstring(control->GetToolTip().GetText()), c.whole) << WideToUtf8(c.name);
+    const CUIRect pos = control->GetPos();
+    const CUIRect inside(pos.left + c.frame, pos.top + c.frame, pos.right - c.frame, pos.bottom - c.frame);
+    EXPECT_TRUE(EndsInDots(picture, inside, c.inkBelow))
+        << WideToUtf8(c.name) << " is cut without an ellipsis";
+  }
 }
 
 // What the timer below saw and did inside the voice picker's modal loop.

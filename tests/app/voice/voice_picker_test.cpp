@@ -241,22 +241,51 @@ TEST_F(VoicePickerTest, ShowsTheCategoriesAndTheirCardsWithPicturesAndTheVoiceIn
   EXPECT_EQ(CardControl(kXiaolan, L"lblAnchorName")->GetText().GetText(), std::wstring(L"晓澜"));
   EXPECT_EQ(CardControl(kXiaolan, L"lblAnchorDes")->GetText().GetText(), Voice(kXiaolan)->voiceDesc);
   EXPECT_TRUE(SaveWindowPng(L"voice-picker.png", m_picker->GetHandle()));
+
+  // The two card columns sit in the middle of the window: as far from its
+  // left edge as from its right.
+  RECT client = {};
+  ASSERT_TRUE(GetClientRect(m_picker->GetHandle(), &client));
+  const CUIRect left = Card(kYunzhou)->GetPos();
+  const CUIRect right = Card(kXiaolan)->GetPos();
+  ASSERT_LT(left.right, right.left) << "first and second card side by side";
+  EXPECT_EQ(left.left - client.left, client.right - right.right);
 }
 
-TEST_F(VoicePickerTest, CategoryOptionsSwitchPagesAndOnlyTheSecondShowsTheEmotionTip) {
+// Counts the picture's pixels inside `area` that `match` (0x00RRGGBB).
+int CountPixelsIn(const testshots::Picture& picture, const CUIRect& area, const std::function<bool(uint32_t)>& match) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += match(picture.At(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
+// The tip's amber text: far more red than blue.
+bool IsTipText(uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, b = rgb & 0xFF;
+  return rgb != 0xFFFFFFFF && r > 150 && r - b > 120;
+}
+
+// The multi-emotion tip shows over a page whose voices are all multi-emotion,
+// wherever that category stands: the stand-in lists it third, after a
+// category that mixes both kinds.
+TEST_F(VoicePickerTest, CategoryOptionsSwitchPagesAndTheEmotionTipShowsOverMultiEmotionPages) {
   ASSERT_NE(OpenPicker(), nullptr);
   CControlUI* tip = m_driver->Find(L"emotionsTip");
   ASSERT_NE(tip, nullptr);
-  EXPECT_FALSE(tip->IsVisible());
-  for (int slot : {1, 2, 4, 1, 0}) {
+  ASSERT_EQ(m_catalog.categories[2].name, L"情感");
+  EXPECT_FALSE(tip->IsVisible()) << "通用 mixes both kinds";
+  for (int slot : {1, 2, 4, 1, 0, 3, 2}) {
     ASSERT_TRUE(m_driver->Click((L"voiceTypeOption" + std::to_wstring(slot)).c_str()));
     m_driver->PumpFor(50);
     EXPECT_EQ(CurrentPage(), slot);
-    EXPECT_EQ(tip->IsVisible(), slot == 1) << slot;
+    EXPECT_EQ(tip->IsVisible(), slot == 2) << slot;
   }
-  ASSERT_TRUE(m_driver->Click(L"voiceTypeOption2"));
   m_driver->PumpFor(100);
-  EXPECT_TRUE(SaveWindowPng(L"voice-picker-emotion-category.png", m_picker->GetHandle()));
+  testshots::Picture picture;
+  EXPECT_TRUE(SaveWindowPng(L"voice-picker-emotion-category.png", m_picker->GetHandle(), &picture));
+  EXPECT_GT(CountPixelsIn(picture, tip->GetPos(), IsTipText), 20) << "the tip's text is not in the picture";
 
   // The option row has two positions: the start, and moved by one option.
   CControlUI* row = m_driver->Find(L"hLayoutOption");
@@ -268,6 +297,58 @@ TEST_F(VoicePickerTest, CategoryOptionsSwitchPagesAndOnlyTheSecondShowsTheEmotio
   for (const auto& step : steps) {
     ASSERT_TRUE(m_driver->Click(step.button));
     EXPECT_EQ(row->GetPadding().left, step.left) << step.button;
+  }
+}
+
+// Which pages carry the tip, for catalogues laid out in other ways: the
+// service's (multi-emotion voices second), one opening on such a page, and
+// pages that are empty or only count voices.
+TEST_F(VoicePickerTest, TheEmotionTipFollowsWhatEachPageHolds) {
+  const auto voice = [](int category, bool emotion) {
+    VoiceInfo info;
+    info.categoryId = category;
+    info.isEmotion = emotion;
+    info.anchorName = emotion ? L"情感" : L"普通";
+    return info;
+  };
+  const struct {
+    const char* what;
+    std::vector<VoiceCategory> categories;
+    std::vector<VoiceInfo> voices;
+    std::vector<bool> tipOnSlot;
+  } cases[] = {
+      {"multi-emotion second",
+       {{1, L"热门", 2}, {2, L"多情感", 2}, {3, L"童声", 1}},
+       {voice(1, false), voice(2, true), voice(1, false), voice(2, true), voice(3, false)},
+       {false, true, false}},
+      {"multi-emotion first",
+       {{7, L"多情感", 1}, {8, L"通用", 1}},
+       {voice(8, false), voice(7, true)},
+       {true, false}},
+      {"empty pages",
+       {{1, L"无主播", 0}, {2, L"计数为零", 0}, {3, L"未列出", 4}},
+       {voice(2, true)},
+       {false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VoiceCatalog catalog;
+    catalog.categories = c.categories;
+    catalog.voices = c.voices;
+    ASSERT_NE(OpenPicker(&catalog), nullptr);
+    CControlUI* tip = m_driver->Find(L"emotionsTip");
+    EXPECT_EQ(tip->IsVisible(), c.tipOnSlot[0]) << "as the picker opens";
+    for (size_t slot = 0; slot < c.tipOnSlot.size(); ++slot) {
+      ASSERT_TRUE(m_driver->Click((L"voiceTypeOption" + std::to_wstring(slot)).c_str()));
+      m_driver->PumpFor(50);
+      EXPECT_EQ(CurrentPage(), static_cast<int>(slot));
+      EXPECT_EQ(tip->IsVisible(), c.tipOnSlot[slot]) << slot;
+    }
+    ASSERT_TRUE(m_driver->Click(L"btnClose"));
+    ASSERT_TRUE(PumpUntil([&] { return m_watch.deleted; }));
+    m_driver.reset();
+    m_picker = nullptr;
+    m_watch = PickerWatch();
   }
 }
 

@@ -9,6 +9,8 @@
 #include "ui/controls/LabelUI.h"
 #include "ui/draw/UIFontInfo.h"
 
+#include <vector>
+
 using namespace Trellis;
 using testcontrols::CountPixels;
 using testcontrols::SkinnedTestWindow;
@@ -179,6 +181,49 @@ TEST(LabelTest, MultiLineWithoutRoomEstimatesNoLines) {
     EXPECT_GT(roomy, 3 + 4);
     EXPECT_LT(roomy, 200);
   }
+}
+
+// Wrapped text stands where the vertical alignment puts it: at the top, in
+// the middle or at the bottom of the label; text taller than the label
+// starts at its top whatever the alignment.
+TEST(LabelTest, WrappedTextFollowsTheVerticalAlignment) {
+  SkinnedTestWindow w(LabelSkin(
+      L"<Label name=\"top\" width=\"300\" height=\"60\" multiline=\"true\" valign=\"top\" text=\"Wrapped\" />"
+      L"<Label name=\"middle\" width=\"300\" height=\"60\" multiline=\"true\" text=\"Wrapped\" />"
+      L"<Label name=\"bottom\" width=\"300\" height=\"60\" multiline=\"true\" valign=\"bottom\" text=\"Wrapped\" />"
+      L"<Label name=\"tall\" width=\"60\" height=\"20\" multiline=\"true\" "
+      L"text=\"Several words wrap into lines\" />"));
+  ASSERT_TRUE(w.ok());
+  ASSERT_TRUE(w.Screenshot(L"controls-label-wrapped-valign.png"));
+  // Rows of ink from the label's top, first and last.
+  struct Ink {
+    int first = -1;
+    int last = -1;
+  };
+  const auto inkRows = [&](const wchar_t* name) {
+    const CUIRect pos = w.driver().Find(name)->GetPos();
+    const std::vector<DWORD> pixels = w.Pixels(pos);
+    const int width = pos.GetWidth();
+    Ink ink;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const DWORD p = pixels[i];
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 3 * 128) continue;
+      const int row = static_cast<int>(i) / width;
+      if (ink.first < 0) ink.first = row;
+      ink.last = row;
+    }
+    return ink;
+  };
+  const auto top = inkRows(L"top");
+  const auto middle = inkRows(L"middle");
+  const auto bottom = inkRows(L"bottom");
+  ASSERT_GE(top.first, 0);
+  ASSERT_GE(middle.first, 0);
+  ASSERT_GE(bottom.first, 0);
+  EXPECT_LE(top.first, 6);
+  EXPECT_NEAR(middle.first + middle.last, 60, 4) << "ink from " << middle.first << " to " << middle.last;
+  EXPECT_GE(bottom.last, 60 - 6);
+  EXPECT_LE(inkRows(L"tall").first, 6);
 }
 
 TEST(LabelTest, DefaultTextColourIsTakenAtTheFirstPaintAndKept) {
