@@ -205,6 +205,9 @@ class TextToSpeechPage : public Page {
   Trellis::CControlUI* m_lblText = nullptr;
   Trellis::CControlUI* m_lblText1 = nullptr;
   Trellis::CControlUI* m_anchorTypeCombo = nullptr;
+  // The picture the skin gives "lblAnchorFace", shown for a voice whose own
+  // picture is unknown; read by Bind.
+  std::wstring m_defaultAvatar;
 
   HoverMenu m_polyphoneMenu;  // over "btnPolyphone"
   HoverMenu m_intervalMenu;   // over "btnInterval"
