@@ -3,7 +3,8 @@
 // skin and run against a stand-in instance: messages of the workers shown by
 // the UI thread, a failed copy, a stopped preview whose request is aborted,
 // the preview player released when the preview is dropped, the voice and
-// emotion displays from the catalogue, the hover menus outliving their
+// emotion displays from the catalogue (its texts naming only skin images, its
+// lists cut to their bound), the hover menus outliving their
 // windows, leaving the keyboard to the editor and opening only with the page
 // in front, the pause menu's items, the text import, the sliders and their
 // resets, and the editor's 5000-character limit.
@@ -559,7 +560,8 @@ TEST_F(TtsPageTest, AHugeCatalogueReplyBuildsNoMoreTilesThanTheBound) {
   EXPECT_EQ(GetVoiceCatalog().voices.size(), kMaxCatalogRecords);
   auto* tile = static_cast<CContainerUI*>(driver->Find(L"tileEmotion")->GetInterface(L"Container"));
   EXPECT_EQ(static_cast<size_t>(tile->GetCount()), kMaxCatalogRecords);
-  EXPECT_LT(testmemory::PeakWorkingSetBytes() - memoryBefore, 160 * testmemory::kMiB);
+  const size_t memoryGrowth = testmemory::PeakWorkingSetBytes() - memoryBefore;
+  EXPECT_LT(memoryGrowth, 96 * testmemory::kMiB) << memoryGrowth / testmemory::kMiB << " MiB more at the peak";
   driver->PumpFor(200);
   SaveWindowPng(L"tts-page-huge-catalogue.png", window->GetHandle());
 }

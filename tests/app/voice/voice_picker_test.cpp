@@ -1,7 +1,8 @@
 // Test cases run alone: they click through the voice windows and their nested modal loop, which other tests' windows would disturb.
 // The voice picker and detail windows under Wine, built from the real skin
 // files over the catalogue of a stand-in speech service, and driven through
-// their own message path: categories and paging, the cards, samples played,
+// their own message path: categories and paging, the cards (no more than
+// the catalogue's bound, pictures from the skin only), samples played,
 // paused, switched, failing and stopped, "use" from either window, and the
 // emotion tiles of the text-to-speech page.
 #include "app/voice/EmotionItem.h"
@@ -345,7 +346,8 @@ TEST_F(VoicePickerTest, AHugeVoiceListBuildsNoMoreCardsThanTheBound) {
   auto* tile = As<CContainerUI>(m_driver->Find(L"voiceTypeTileLayout0"), L"Container");
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(static_cast<size_t>(tile->GetCount()), kMaxCatalogRecords);
-  EXPECT_LT(testmemory::PeakWorkingSetBytes() - memoryBefore, 256 * testmemory::kMiB);
+  const size_t memoryGrowth = testmemory::PeakWorkingSetBytes() - memoryBefore;
+  EXPECT_LT(memoryGrowth, 192 * testmemory::kMiB) << memoryGrowth / testmemory::kMiB << " MiB more at the peak";
   EXPECT_TRUE(SaveWindowPng(L"voice-picker-huge-list.png", m_picker->GetHandle()));
 }
 
