@@ -13,6 +13,7 @@
 #include "app/pages/TextToSpeechPage.h"
 
 #include "app/voice/EmotionItem.h"
+#include "app/voice/VoiceItemSkin.h"
 #include "app/pages/TextToSpeechWork.h"
 #include "app/AppMessages.h"
 #include "core/base/DebugTrace.h"
@@ -113,6 +114,7 @@ void TextToSpeechPage::Bind() {
       {&m_anchorTypeCombo, L"anchorTypeCombo"}, {&m_optMp3, L"optMp3"},
   };
   for (const auto& entry : kControls) *entry.control = Bound(entry.name);
+  if (m_lblAnchorFace != nullptr) m_defaultAvatar = m_lblAnchorFace->GetBkImage().sDrawString.GetText();
 }
 
 void TextToSpeechPage::Reset() {
@@ -264,7 +266,7 @@ void TextToSpeechPage::RefreshCatalog(CatalogPart part) {
 void TextToSpeechPage::ApplyVoice(VoiceInfo voice) {
   m_job->voiceType = voice.voiceType;
   m_job->emotion = voice.emotion;
-  if (m_lblAnchorFace != nullptr) m_lblAnchorFace->SetBkImage((L"images/" + voice.avatar).c_str());
+  ShowVoiceAvatar(m_lblAnchorFace, voice.avatar, m_defaultAvatar);
   SetControlText(m_lblAnchorName, voice.anchorName.c_str());
   SetControlTextAndTip(m_lblAnchorDes, voice.voiceDesc.c_str());
   if (auto* option = ControlAs<COptionUI>(m_optionEmotion1, L"Option")) option->SetSelected(true, true);

@@ -218,6 +218,10 @@ class TextToSpeechPage : public Page {
   Trellis::CControlUI* m_anchorTypeCombo = nullptr;
   Trellis::CControlUI* m_optMp3 = nullptr;
 
+  // The picture the skin gives "lblAnchorFace", shown for a voice whose own
+  // picture is unknown; read by Bind.
+  std::wstring m_defaultAvatar;
+
   HoverMenu m_polyphoneMenu;  // over "btnPolyphone"
   HoverMenu m_intervalMenu;   // over "btnInterval"
   bool m_inFront = false;     // set by the window (SetInFront)

@@ -1,5 +1,6 @@
 #include "app/voice/EmotionItem.h"
 
+#include "app/voice/VoiceItemSkin.h"
 #include "core/base/DebugTrace.h"
 #include "ui/window/SkinBuilder.h"
 #include "ui/window/WindowManager.h"
@@ -41,7 +42,10 @@ void CEmotionItem::OnInit() {
   CControlUI* option = manager != nullptr ? manager->FindSubControlByName(this, L"OptionEmotion2") : nullptr;
   if (option == nullptr) return;
   m_option = option;
-  const std::wstring image = L"file='img/" + m_emotion.emotion + L".png' dest = '8,0,34,26'";
+  // The key is the catalogue's text: only a plain icon name of the skin
+  // becomes part of the description; otherwise the tile shows no icon.
+  const std::wstring icon = EmotionIconImage(manager, m_emotion.emotion);
+  const std::wstring image = icon.empty() ? std::wstring() : L"file='" + icon + L"' dest = '8,0,34,26'";
   option->SetAttribute(L"normalimage", image.c_str());
   option->SetText(m_emotion.name.c_str());
   option->SetUserData(m_emotion.emotion.c_str());

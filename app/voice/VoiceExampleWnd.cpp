@@ -18,7 +18,9 @@ CUIString CVoiceExampleWnd::GetSkinFile() { return CUIString(L"VoiceExampleWnd.x
 
 void CVoiceExampleWnd::OnSkinLoaded() {
   if (m_voice == nullptr) return;
-  ShowVoiceAvatar(m_pm.FindControlByName(L"lblAnchorFace"), m_voice->avatar);
+  if (CControlUI* face = m_pm.FindControlByName(L"lblAnchorFace")) {
+    ShowVoiceAvatar(face, m_voice->avatar, face->GetBkImage().sDrawString.GetText());
+  }
   if (CControlUI* name = m_pm.FindControlByName(L"lblAnchorName")) name->SetText(m_voice->anchorName.c_str());
   if (CControlUI* description = m_pm.FindControlByName(L"lblAnchorDes")) {
     description->SetText(m_voice->voiceDesc.c_str());

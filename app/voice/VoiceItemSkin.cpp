@@ -45,21 +45,31 @@ CControlUI* FindItemControl(CContainerUI& item, const wchar_t* name) {
   return manager != nullptr ? manager->FindSubControlByName(&item, name) : nullptr;
 }
 
-std::wstring VoiceAvatarImage(CWindowManagerUI* manager, const std::wstring& avatar) {
-  // An address keeps the file name as its last part: ".../anchor_ava.png?v=2".
-  std::wstring name = avatar.substr(0, avatar.find_first_of(L"?#"));
-  if (name.find(L"://") != std::wstring::npos) name = name.substr(name.find_last_of(L'/') + 1);
-  if (!IsPlainImageName(name)) return std::wstring();
-  const std::wstring image = L"images/" + name;
+std::wstring CatalogueSkinImage(CWindowManagerUI* manager, const wchar_t* folder, const std::wstring& fileName) {
+  if (!IsPlainImageName(fileName)) return std::wstring();
+  const std::wstring image = folder + fileName;
   if (manager != nullptr && manager->GetOrAddImage(image.c_str()) == nullptr) {
-    DebugTrace(L"voice picture %ls is not in the skin", image.c_str());
+    DebugTrace(L"catalogue picture %ls is not in the skin", image.c_str());
     return std::wstring();
   }
   return image;
 }
 
-void ShowVoiceAvatar(CControlUI* face, const std::wstring& avatar) {
+std::wstring VoiceAvatarImage(CWindowManagerUI* manager, const std::wstring& avatar) {
+  // An address keeps the file name as its last part: ".../anchor_ava.png?v=2".
+  std::wstring name = avatar.substr(0, avatar.find_first_of(L"?#"));
+  if (name.find(L"://") != std::wstring::npos) name = name.substr(name.find_last_of(L'/') + 1);
+  return CatalogueSkinImage(manager, L"images/", name);
+}
+
+std::wstring EmotionIconImage(CWindowManagerUI* manager, const std::wstring& emotionKey) {
+  if (emotionKey.empty()) return std::wstring();
+  return CatalogueSkinImage(manager, L"img/", emotionKey + L".png");
+}
+
+void ShowVoiceAvatar(CControlUI* face, const std::wstring& avatar, const std::wstring& standIn) {
   if (face == nullptr) return;
   const std::wstring image = VoiceAvatarImage(face->GetManager(), avatar);
-  if (!image.empty()) face->SetBkImage(image.c_str());
+  const std::wstring& shown = image.empty() ? standIn : image;
+  if (shown != face->GetBkImage().sDrawString.GetText()) face->SetBkImage(shown.c_str());
 }

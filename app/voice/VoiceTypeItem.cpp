@@ -27,7 +27,9 @@ CVoiceTypeItem* CVoiceTypeItem::FromButton(CControlUI* button) {
 
 void CVoiceTypeItem::OnInit() {
   if (!BuildItemContent(*this, *this, L"VoiceTypeItem.xml") || m_voice == nullptr) return;
-  ShowVoiceAvatar(FindItemControl(*this, L"lblAnchorFace"), m_voice->avatar);
+  if (CControlUI* face = FindItemControl(*this, L"lblAnchorFace")) {
+    ShowVoiceAvatar(face, m_voice->avatar, face->GetBkImage().sDrawString.GetText());
+  }
   if (CControlUI* name = FindItemControl(*this, L"lblAnchorName")) name->SetText(m_voice->anchorName.c_str());
   if (CControlUI* description = FindItemControl(*this, L"lblAnchorDes")) {
     description->SetText(m_voice->voiceDesc.c_str());

@@ -1,5 +1,6 @@
 #include "core/catalog/VoiceCatalog.h"
 
+#include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
 #include "core/client/ClientState.h"
 
@@ -10,12 +11,17 @@ namespace {
 // either hears of it or finds the list when it starts.
 template <typename Record>
 DWORD FetchList(const CatalogFetch& fetch, const char* path, CatalogPart part, CatalogDelivery<Record>& delivery,
-                bool (*parse)(const std::string&, CatalogTextWidener, std::vector<Record>&)) {
+                bool (*parse)(const std::string&, CatalogTextWidener, std::vector<Record>&, size_t*)) {
   HttpResponseBuffer reply;
   std::vector<Record> fetched;
   if (fetch.state->httpClient.Get(fetch.state->endpoints().speechBaseUrl + path, reply, fetch.stop)) {
     // The service sends its texts in the ANSI code page.
-    parse(std::string(reply.view()), ThreadAnsiToWide, fetched);
+    size_t leftOut = 0;
+    parse(std::string(reply.view()), ThreadAnsiToWide, fetched, &leftOut);
+    if (leftOut > 0) {
+      DebugTraceA("voice catalogue: %s lists %u records more than the %u kept; they are left out", path,
+                  static_cast<unsigned>(leftOut), static_cast<unsigned>(kMaxCatalogRecords));
+    }
   }
   delivery.Deliver(std::move(fetched));
   if (fetch.delivered) fetch.delivered(part);

@@ -3,7 +3,8 @@
 // skin and run against a stand-in instance: messages of the workers shown by
 // the UI thread, a failed copy, a stopped preview whose request is aborted,
 // the preview player released when the preview is dropped, the voice and
-// emotion displays from the catalogue, the hover menus outliving their
+// emotion displays from the catalogue (its texts naming only skin images, its
+// lists cut to their bound), the hover menus outliving their
 // windows, leaving the keyboard to the editor and opening only with the page
 // in front, the pause menu's items, the text import, the sliders and their
 // resets, and the editor's 5000-character limit.
@@ -14,16 +15,20 @@
 #include "core/client/ClientState.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/AppWindowTesting.h"
+#include "tests/support/DebugOutputRecorder.h"
 #include "tests/support/NonAsciiNames.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
+#include "tests/support/TestBitmaps.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/controls/ButtonUI.h"
+#include "ui/controls/OptionUI.h"
 #include "ui/controls/SliderUI.h"
 #include "ui/controls/combo/ComboUI.h"
 #include "ui/controls/menu/MenuWnd.h"
@@ -232,6 +237,24 @@ class TtsPageTest : public ::testing::Test {
   // Waits until the program's message windows seen number `count`.
   bool WaitForWindows(size_t count, DWORD timeoutMs) {
     return WaitUntil([&] { return g_windows.size() >= count; }, timeoutMs);
+  }
+  // The colour of the avatar square in a picture of the window, left of its
+  // middle: inside a voice's round picture and beside its figure, the white
+  // of the panel where no picture shows.
+  uint32_t AvatarColour(const testshots::Picture& shown) {
+    const CUIRect face = driver->Find(L"lblAnchorFace")->GetPos();
+    return shown.At(face.left + 8, (face.top + face.bottom) / 2);
+  }
+  // Fetches the voice list and the emotions from the stand-in as the program
+  // does at start, without announcing them.
+  void FetchVoicesAndEmotions() {
+    CatalogFetch fetch{&state, &GetVoiceCatalog()};
+    for (LPTHREAD_START_ROUTINE fetchThread : {FetchVoiceListThread, FetchVoiceEmotionsThread}) {
+      HANDLE thread = CreateThread(nullptr, 0, fetchThread, &fetch, 0, nullptr);
+      ASSERT_NE(thread, nullptr);
+      ASSERT_EQ(WaitForSingleObject(thread, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+      CloseHandle(thread);
+    }
   }
   std::vector<HWND> Menus() { return testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd"); }
   std::vector<HWND> VisibleMenus() {
@@ -538,7 +561,10 @@ TEST_F(TtsPageTest, EmotionTilesAreRebuiltFromTheCatalogueAndSetTheJobsEmotion) 
   auto* tile = static_cast<CContainerUI*>(driver->Find(L"tileEmotion")->GetInterface(L"Container"));
   ASSERT_EQ(tile->GetCount(), 2);
   ASSERT_TRUE(Visible(L"hLayoutEmotion"));
-  EXPECT_TRUE(SaveWindowPng(L"tts-page-emotions.png", window->GetHandle()));
+  testshots::Picture shown;
+  ASSERT_TRUE(SaveWindowPng(L"tts-page-emotions.png", window->GetHandle(), &shown));
+  // The voice names no picture: the square shows the default one, as the picker does.
+  EXPECT_NE(AvatarColour(shown), 0xFFFFFFu) << "an empty square where the voice's picture belongs";
 
   CControlUI* happy = window->GetPaintManager().FindSubControlByName(tile->GetItemAt(0), L"OptionEmotion2");
   ASSERT_NE(happy, nullptr);
@@ -595,6 +621,80 @@ TEST_F(TtsPageTest, ThePageSwitchKeepsTheChosenVoiceAndItsEmotion) {
   EXPECT_EQ(Job().voiceType, 100510000);
   EXPECT_EQ(Job().emotion, L"neutral");
   EXPECT_FALSE(Visible(L"hLayoutEmotion"));
+}
+
+// Catalogue texts become image descriptions: a voice's picture and an
+// emotion's key whose quote closes the name and adds a pair naming a file on
+// disk. The file never becomes an image: the page shows its default picture
+// and the tile no icon.
+TEST_F(TtsPageTest, CatalogueTextsNeverChooseAFileThePageShows) {
+  ScratchFolder scratch{L"tts_planted"};
+  const std::wstring picture = scratch.path() + L"planted.png";
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(picture, testbitmaps::MakeBmp(64, 64, [](int, int) { return 0xFF0000u; })));
+  std::string path;  // the path as a JSON text
+  for (char c : WideToUtf8(picture)) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  ASSERT_TRUE(instance.Script("/colud/tts/voiceList.php",
+                              R"({"members":{"data":[{"anchorName":"planted","voiceType":100510000,)"
+                              R"("emotion":"neutral","isEmotion":true,"avatar":"x='' file=')" +
+                                  path + R"('"}]}})"));
+  ASSERT_TRUE(instance.Script("/colud/tts/voiceEmotion.php",
+                              R"({"members":{"data":[{"name":"neutral","emotion":"neutral"},)"
+                              R"({"name":"planted","emotion":"x' file=')" +
+                                  path + R"(' y='"}]}})"));
+  ASSERT_NO_FATAL_FAILURE(FetchVoicesAndEmotions());
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 3, 0);
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+  driver->PumpFor(300);
+  ASSERT_EQ(Text(L"lblAnchorName"), L"planted") << "the served voice is not shown";
+  auto* tile = static_cast<CContainerUI*>(driver->Find(L"tileEmotion")->GetInterface(L"Container"));
+  ASSERT_EQ(tile->GetCount(), 1);
+  ASSERT_TRUE(Visible(L"hLayoutEmotion"));
+
+  testshots::Picture shown;
+  ASSERT_TRUE(SaveWindowPng(L"tts-page-catalogue-texts.png", window->GetHandle(), &shown));
+  EXPECT_EQ(window->GetPaintManager().GetImage(picture.c_str()), nullptr) << "the catalogue chose a file to load";
+  EXPECT_STREQ(driver->Find(L"lblAnchorFace")->GetBkImage().sDrawString.GetText(), L"images/default_avatar.png");
+  EXPECT_NE(AvatarColour(shown), 0xFFFFFFu) << "no picture in the avatar square";
+  auto* option = static_cast<COptionUI*>(
+      window->GetPaintManager().FindSubControlByName(tile->GetItemAt(0), L"OptionEmotion2")->GetInterface(L"Option"));
+  EXPECT_STREQ(option->GetNormalImage(), L"") << "the tile's icon came from the catalogue's text";
+  int plantedPixels = 0;
+  for (uint32_t pixel : shown.pixels) plantedPixels += pixel == 0xFF0000u ? 1 : 0;
+  EXPECT_EQ(plantedPixels, 0) << "the planted picture shows";
+}
+
+// A catalogue reply far beyond any real catalogue (a 4 MiB reply holds about
+// a million empty records) is cut to the bound with a diagnostic line: the
+// page builds no more emotion tiles than that, answers within seconds and
+// stays within a memory bound.
+TEST_F(TtsPageTest, AHugeCatalogueReplyBuildsNoMoreTilesThanTheBound) {
+  constexpr size_t kServed = 200000;
+  std::string records;
+  for (size_t i = 0; i < kServed; ++i) records += i == 0 ? "{}" : ",{}";
+  ASSERT_TRUE(instance.Script("/colud/tts/voiceList.php", R"({"members":{"data":[)" + records + "]}}"));
+  ASSERT_TRUE(instance.Script("/colud/tts/voiceEmotion.php", R"({"members":{"data":[)" + records + "]}}"));
+  const size_t memoryBefore = testmemory::PeakWorkingSetBytes();
+  DebugOutputRecorder trace;
+  ASSERT_NO_FATAL_FAILURE(FetchVoicesAndEmotions());
+  const std::string said = trace.text();
+  for (const char* list : {"voiceList.php", "voiceEmotion.php"}) {
+    const size_t line = said.find(list);
+    ASSERT_NE(line, std::string::npos) << "nothing said of " << list;
+    EXPECT_NE(said.find("left out", line), std::string::npos) << said.substr(line, 200);
+  }
+
+  const ULONGLONG start = GetTickCount64();
+  SendMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 3, 0);
+  SendMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+  UpdateWindow(window->GetHandle());
+  EXPECT_LT(GetTickCount64() - start, 10000u) << "the window stopped answering";
+  EXPECT_EQ(GetVoiceCatalog().voices.size(), kMaxCatalogRecords);
+  auto* tile = static_cast<CContainerUI*>(driver->Find(L"tileEmotion")->GetInterface(L"Container"));
+  EXPECT_EQ(static_cast<size_t>(tile->GetCount()), kMaxCatalogRecords);
+  const size_t memoryGrowth = testmemory::PeakWorkingSetBytes() - memoryBefore;
+  EXPECT_LT(memoryGrowth, 96 * testmemory::kMiB) << memoryGrowth / testmemory::kMiB << " MiB more at the peak";
+  driver->PumpFor(200);
+  EXPECT_TRUE(SaveWindowPng(L"tts-page-huge-catalogue.png", window->GetHandle()));
 }
 
 TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingElsewhere) {

@@ -1,7 +1,8 @@
 // Test cases run alone: they click through the voice windows and their nested modal loop, which other tests' windows would disturb.
 // The voice picker and detail windows under Wine, built from the real skin
 // files over the catalogue of a stand-in speech service, and driven through
-// their own message path: categories and paging, the cards, samples played,
+// their own message path: categories and paging, the cards (no more than
+// the catalogue's bound, pictures from the skin only), samples played,
 // paused, switched, failing and stopped, "use" from either window, and the
 // emotion tiles of the text-to-speech page.
 #include "app/voice/EmotionItem.h"
@@ -16,6 +17,7 @@
 #include "core/media/ProcessRunner.h"
 #include "tests/core/client/StandinClientTest.h"
 #include "tests/support/AppWindowTesting.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
@@ -390,6 +392,44 @@ TEST_F(VoicePickerTest, PicturesComeFromTheSkinByTheirCatalogueName) {
       {L"", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(VoiceAvatarImage(manager, c.avatar), c.image) << c.avatar;
+
+  // An emotion's icon is named by its key, through the same cleaning.
+  const struct {
+    const wchar_t* key;
+    const wchar_t* image;
+  } icons[] = {
+      {L"happy", L"img/happy.png"},
+      {L"surprise", L""},                        // not in the skin
+      {L"x' file='C:\\planted.png' y='", L""},  // a quote would add a pair to the description
+      {L"../images/anchor_ava", L""},
+      {L"", L""},
+  };
+  for (const auto& c : icons) EXPECT_EQ(EmotionIconImage(manager, c.key), c.image) << c.key;
+}
+
+// A voice list far beyond any catalogue, every voice in the first category:
+// the picker builds no more cards than the catalogue's bound, opens within
+// seconds and stays within a memory bound.
+TEST_F(VoicePickerTest, AHugeVoiceListBuildsNoMoreCardsThanTheBound) {
+  std::string records;
+  for (int i = 0; i < 200000; ++i) records += i == 0 ? R"({"categoryId":1})" : R"(,{"categoryId":1})";
+  ASSERT_TRUE(m_instance.Script("/colud/tts/voiceList.php", R"({"members":{"data":[)" + records + "]}}"));
+  ASSERT_EQ(m_catalog.categories.front().id, 1);
+  const size_t memoryBefore = testmemory::PeakWorkingSetBytes();
+  CatalogFetch fetch{m_state.get(), &m_catalog};
+  RunThread(FetchVoiceListThread, &fetch);
+  ASSERT_TRUE(m_catalog.TakeDelivered(CatalogPart::kVoices));
+
+  const ULONGLONG start = GetTickCount64();
+  ASSERT_NE(OpenPicker(), nullptr);
+  UpdateWindow(m_picker->GetHandle());
+  EXPECT_LT(GetTickCount64() - start, 10000u) << "the picker took too long to open";
+  auto* tile = As<CContainerUI>(m_driver->Find(L"voiceTypeTileLayout0"), L"Container");
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(static_cast<size_t>(tile->GetCount()), kMaxCatalogRecords);
+  const size_t memoryGrowth = testmemory::PeakWorkingSetBytes() - memoryBefore;
+  EXPECT_LT(memoryGrowth, 192 * testmemory::kMiB) << memoryGrowth / testmemory::kMiB << " MiB more at the peak";
+  EXPECT_TRUE(SaveWindowPng(L"voice-picker-huge-list.png", m_picker->GetHandle()));
 }
 
 // --- Using a voice ---

@@ -84,3 +84,45 @@ TEST(VoiceCatalogRecords, FailedRepliesLeaveAnEmptyList) {
   std::vector<VoiceEmotion> emotions;
   EXPECT_FALSE(ParseVoiceEmotions(std::string(5000, '[') + std::string(5000, ']'), Widen, emotions));
 }
+
+// A 4 MiB reply holds about a million records, each of which a window would
+// turn into an item: every list keeps the first records up to the bound, in
+// order, and says how many it left out.
+TEST(VoiceCatalogRecords, AReplyFarBeyondAnyCatalogueKeepsOnlyTheBound) {
+  constexpr size_t kServed = 200000;
+  std::string reply = R"({"code":200,"data":[)";
+  for (size_t i = 0; i < kServed; ++i) {
+    reply += (i == 0 ? "" : ",") + std::string(R"({"id":)") + std::to_string(i) + R"(,"voiceType":)" +
+             std::to_string(i) + R"(,"name":")" + std::to_string(i) + "\"}";
+  }
+  reply += "]}";
+  ASSERT_GT(kServed, kMaxCatalogRecords);
+  const size_t last = kMaxCatalogRecords - 1;
+
+  size_t leftOut = 0;
+  std::vector<VoiceCategory> categories;
+  ASSERT_TRUE(ParseVoiceCategories(reply, Widen, categories, &leftOut));
+  ASSERT_EQ(categories.size(), kMaxCatalogRecords);
+  EXPECT_EQ(categories[last].id, static_cast<int>(last));
+  EXPECT_EQ(leftOut, kServed - kMaxCatalogRecords);
+
+  leftOut = 0;
+  std::vector<VoiceInfo> voices;
+  ASSERT_TRUE(ParseVoiceList(reply, Widen, voices, &leftOut));
+  ASSERT_EQ(voices.size(), kMaxCatalogRecords);
+  EXPECT_EQ(voices[last].voiceType, static_cast<int>(last));
+  EXPECT_EQ(leftOut, kServed - kMaxCatalogRecords);
+
+  leftOut = 0;
+  std::vector<VoiceEmotion> emotions;
+  ASSERT_TRUE(ParseVoiceEmotions(reply, Widen, emotions, &leftOut));
+  ASSERT_EQ(emotions.size(), kMaxCatalogRecords);
+  EXPECT_EQ(emotions[last].name, std::to_wstring(last));
+  EXPECT_EQ(leftOut, kServed - kMaxCatalogRecords);
+
+  // A list within the bound is whole and leaves nothing out.
+  leftOut = 7;
+  ASSERT_TRUE(ParseVoiceEmotions(R"({"code":200,"data":[{"name":"a"},{"name":"b"}]})", Widen, emotions, &leftOut));
+  EXPECT_EQ(emotions.size(), 2u);
+  EXPECT_EQ(leftOut, 0u);
+}
