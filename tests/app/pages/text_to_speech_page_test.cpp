@@ -6,7 +6,8 @@
 // emotion displays from the catalogue, the hover menus (their size, place
 // and border) outliving their windows, leaving the keyboard to the editor and
 // opening only with the page in front, the pause menu's items, the text
-// import, the sliders and their resets, and the editor's 5000-character limit.
+// import with the editor's scroll bar, the sliders and their resets, and the
+// editor's 5000-character limit.
 #include "app/MainWnd.h"
 #include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
@@ -23,6 +24,7 @@
 #include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
+#include "ui/control/ScrollBarUI.h"
 #include "ui/controls/ButtonUI.h"
 #include "ui/controls/SliderUI.h"
 #include "ui/controls/combo/ComboUI.h"
@@ -1008,7 +1010,27 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
   const std::wstring before = Text(L"editText2Vioce");
   EXPECT_FALSE(window->TextToSpeech().ImportTextFile(folder.path() + L"missing.txt"));
   EXPECT_EQ(Text(L"editText2Vioce"), before);
-  SaveWindowPng(L"tts-page-import.png", window->GetHandle());
+  testshots::Picture shot;
+  ASSERT_TRUE(SaveWindowPng(L"tts-page-import.png", window->GetHandle(), &shot));
+
+  // Text taller than the editor shows the skin's scroll bar at its right edge,
+  // drawn: its strip holds the thumb, not just the white page.
+  auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
+  ASSERT_NE(editor, nullptr);
+  CScrollBarUI* bar = editor->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsVisible()) << "no scroll bar over 4999 characters";
+  const CUIRect strip = bar->GetPos();
+  const CUIRect box = editor->GetPos();
+  EXPECT_EQ(strip.right, box.right);
+  EXPECT_EQ(strip.GetWidth(), 8);
+  EXPECT_EQ(strip.GetHeight(), box.GetHeight());
+  EXPECT_GT(bar->GetScrollRange(), 0);
+  int drawn = 0;
+  for (int y = strip.top; y < strip.bottom; ++y) {
+    for (int x = strip.left; x < strip.right; ++x) drawn += shot.At(x, y) != 0xFFFFFFu ? 1 : 0;
+  }
+  EXPECT_GT(drawn, 40) << "the scroll bar's strip shows no thumb";
 }
 
 // The save folder the page shows is the one the settings file holds: a write
