@@ -341,7 +341,10 @@ TEST_F(MainWndTest, TheMainMenusItemsOpenTheirPagesInTheBrowser) {
     WindowDriver menuDriver(menu->GetManager());
     menuDriver.PumpFor(200);
     if (c.item == cases[0].item) {
-      EXPECT_TRUE(SaveWindowPng(L"main-window-menu.png", menus[0]));
+      testshots::Picture shot;
+      ASSERT_TRUE(SaveWindowPng(L"main-window-menu.png", menus[0], &shot));
+      // Its border frames it over the white page below.
+      EXPECT_EQ(shot.SidesNotIn(RECT{0, 0, shot.width, shot.height}, 0xDCDFE6u), "") << "sides of the border hidden";
     }
     menuDriver.HoverAt(menuDriver.CentreOf(c.item));
     ASSERT_TRUE(menuDriver.Click(c.item)) << WideToUtf8(c.item);

@@ -113,6 +113,29 @@ uint32_t Picture::At(int x, int y) const {
   return pixels[static_cast<size_t>(y) * width + x];
 }
 
+std::string Picture::SidesNotIn(const RECT& frame, uint32_t colour) const {
+  const struct {
+    const char* name;
+    bool vertical;  // the side runs from top to bottom
+    int at;         // its column or row
+  } sides[] = {{"left", true, static_cast<int>(frame.left)},
+               {"top", false, static_cast<int>(frame.top)},
+               {"right", true, static_cast<int>(frame.right) - 1},
+               {"bottom", false, static_cast<int>(frame.bottom) - 1}};
+  std::string missing;
+  for (const auto& side : sides) {
+    const int from = side.vertical ? frame.top : frame.left;
+    const int length = side.vertical ? frame.bottom - frame.top : frame.right - frame.left;
+    bool shows = true;
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+      const int along = from + length * quarter / 4;
+      shows = shows && (side.vertical ? At(side.at, along) : At(along, side.at)) == colour;
+    }
+    if (!shows) missing += std::string(missing.empty() ? "" : " ") + side.name;
+  }
+  return missing;
+}
+
 namespace {
 
 // Hands BGRA rows to the test as a picture.

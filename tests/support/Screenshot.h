@@ -38,6 +38,11 @@ struct Picture {
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
   // The pixel at (x, y); 0xFFFFFFFF outside the picture (no colour of it).
   uint32_t At(int x, int y) const;
+  // The sides of `frame` (in the picture's coordinates) not drawn in
+  // `colour`, as "left top right bottom" (empty when the frame shows whole):
+  // each side's last pixel inside the frame is looked at a quarter, half
+  // and three quarters along it, clear of rounded corners.
+  std::string SidesNotIn(const RECT& frame, uint32_t colour) const;
 };
 
 // Reads the client area of a window as the window paints it, never the

@@ -417,6 +417,9 @@ class CWindowManagerUI {
   // never the one the focus rests on meanwhile.
   void TakePendingFocusStep();
   void LayoutPass(const CUIRect& client);
+  // Lays out what changed since the last paint, so that a print shows what
+  // the screen will; nothing before the first paint or during one.
+  void LayOutBeforePrint();
   void PaintNativeChildren(HDC dc, const CUIRect& paintRect);
   void ApplyLayeredBackground(const CUIRect& paintRect, const CUIRect& client);
   // Resources (WindowManagerResources.cpp).
@@ -470,7 +473,7 @@ class CWindowManagerUI {
   bool m_bLayeredChanged;                // set by SetLayeredOpacity, cleared by the paint
   bool m_bMouseTracking;                 // TrackMouseEvent requested; set by mouse-move, cleared by leave/hover
   bool m_bMouseCapture;                  // set by SetMouseCapture, cleared by ReleaseMouseCapture
-  bool m_bIsPainting;                    // set while HandlePaint runs
+  bool m_bIsPainting;                    // set while HandlePaint or LayOutBeforePrint runs
   bool m_bUsedVirtualWnd;                // set by SetUsesVirtualWindows
   bool m_bAsyncNotifyPosted;             // flush message posted; cleared by the flush
   bool m_bAlphaForced;                   // set by SetImageAlphaForced

@@ -474,6 +474,10 @@ void CWindowManagerUI::HandleKillFocus(HWND) {
 
 void CWindowManagerUI::HandlePrintClient(HDC dc, LPARAM flags) {
   if (m_pRoot == nullptr || dc == nullptr) return;
+  // A change made since the last paint (a scroll bar shown, a control moved)
+  // is in the picture as it will be on the screen, not half laid out.
+  LayOutBeforePrint();
+  if (m_pRoot == nullptr) return;
   RECT client = {};
   ::GetClientRect(m_hWndPaint, &client);
   const int saved = ::SaveDC(dc);

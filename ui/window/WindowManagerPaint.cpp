@@ -252,6 +252,17 @@ void CWindowManagerUI::LayoutPass(const CUIRect& client) {
   m_aFoundControls.Clear();
 }
 
+void CWindowManagerUI::LayOutBeforePrint() {
+  // The first layout stays with the first paint, which announces it ("windowinit").
+  if (m_pRoot == nullptr || !m_bUpdateNeeded || m_bFirstLayout || m_bIsPainting) return;
+  const CUIRect client = ClientRectOf(m_hWndPaint);
+  if (IsEmptyRect(client)) return;
+  m_bUpdateNeeded = false;
+  m_bIsPainting = true;
+  LayoutPass(client);
+  m_bIsPainting = false;
+}
+
 // --- Painting ---
 
 void CWindowManagerUI::HandlePaint() {

@@ -296,7 +296,12 @@ TEST_F(LoginProgram, SignsInThroughTheLoginPageShowsTheUserAndSignsOut) {
   RECT area = ScreenArea(m_main);
   RECT menuArea = ScreenArea(user.window, 14);
   UnionRect(&area, &area, &menuArea);
-  EXPECT_TRUE(SaveScreenAreaPng(L"main-window-signed-in-personal-centre.png", area));
+  testshots::Picture shot;
+  EXPECT_TRUE(SaveScreenAreaPng(L"main-window-signed-in-personal-centre.png", area, &shot));
+  // Its border frames it over the white page below.
+  RECT frame = ScreenArea(user.window);
+  OffsetRect(&frame, -area.left, -area.top);
+  EXPECT_EQ(shot.SidesNotIn(frame, 0xDCDFE6u), "") << "sides of the personal centre's border hidden";
 
   // Its logout button signs out; the panel changes back.
   ASSERT_TRUE(m_program.Click(kMenuClass, L"btnUserLogout"));

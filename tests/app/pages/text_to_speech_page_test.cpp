@@ -4,10 +4,11 @@
 // the UI thread, a failed copy, a stopped preview whose request is aborted,
 // the preview player released when the preview is dropped, the voice and
 // emotion displays from the catalogue (its texts naming only skin images, its
-// lists cut to their bound), the hover menus outliving their
-// windows, leaving the keyboard to the editor and opening only with the page
-// in front, the pause menu's items, the text import, the sliders and their
-// resets, and the editor's 5000-character limit.
+// lists cut to their bound), the hover menus (their size, place and border)
+// outliving their windows, leaving the keyboard to the editor and opening only
+// with the page in front, the pause menu's items, the text import with the
+// editor's scroll bar, the sliders and their resets, and the editor's
+// 5000-character limit.
 #include "app/MainWnd.h"
 #include "app/AppMessages.h"
 #include "core/base/TextConversion.h"
@@ -27,6 +28,7 @@
 #include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
+#include "ui/control/ScrollBarUI.h"
 #include "ui/controls/ButtonUI.h"
 #include "ui/controls/OptionUI.h"
 #include "ui/controls/SliderUI.h"
@@ -52,6 +54,8 @@ using testwindows::WindowDriver;
 namespace {
 
 const char kSynthesis[] = "/colud/tts/text2voice.php";
+// The border of the skin's pop-ups, which frames them over the white page.
+constexpr uint32_t kMenuBorder = 0xDCDFE6;
 
 // What the page showed through ShowUserMessage, with the showing thread.
 using ShownMessage = UserMessageRecorder::Shown;
@@ -701,12 +705,46 @@ TEST_F(TtsPageTest, HoverMenusOpenOnTheirButtonsAndSurviveTheirWindowsClosingEls
   TypeText(L"");
   const POINT polyphone = driver->CentreOf(L"btnPolyphone");
   driver->HoverAt(polyphone);
-  ASSERT_NE(WaitForTheMenu(), nullptr);
+  const HWND hint = WaitForTheMenu();
+  ASSERT_NE(hint, nullptr);
+  driver->PumpFor(100);  // painted
   RECT shown;
   GetWindowRect(window->GetHandle(), &shown);
-  EXPECT_TRUE(testshots::SaveScreenAreaPng(L"tts-page-polyphone-menu.png", shown));  // the window with its hint above
+  testshots::Picture shot;
+  ASSERT_TRUE(testshots::SaveScreenAreaPng(L"tts-page-polyphone-menu.png", shown, &shot));  // the window with its hint
+  // The hint is its one 240 x 60 item, its left 80 pixels before the
+  // button's and its top 98 above the button's bottom: no wider, so the page
+  // switch stays in sight. Its border frames it.
   RECT menuRect;
-  GetWindowRect(VisibleMenus()[0], &menuRect);
+  GetWindowRect(hint, &menuRect);
+  const CUIRect button = driver->Find(L"btnPolyphone")->GetPos();
+  POINT corner = {button.left - 80, button.bottom - 98};
+  ClientToScreen(window->GetHandle(), &corner);
+  EXPECT_EQ(menuRect.left, corner.x);
+  EXPECT_EQ(menuRect.top, corner.y);
+  EXPECT_EQ(menuRect.right - menuRect.left, 240);
+  EXPECT_EQ(menuRect.bottom - menuRect.top, 60);
+  RECT inShot = menuRect;
+  OffsetRect(&inShot, -shown.left, -shown.top);
+  EXPECT_EQ(shot.SidesNotIn(inShot, kMenuBorder), "") << "sides of the hint's border hidden";
+  // Its text (#666666) wraps onto a second line inside it.
+  int textRows = 0;
+  int lastRow = -2;
+  int lines = 0;
+  for (int y = inShot.top; y < inShot.bottom; ++y) {
+    int grey = 0;
+    for (int x = inShot.left; x < inShot.right; ++x) {
+      const uint32_t p = shot.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      grey += r < 0xB0 && r == g && g == b ? 1 : 0;
+    }
+    if (grey < 3) continue;
+    ++textRows;
+    if (y > lastRow + 1) ++lines;
+    lastRow = y;
+  }
+  EXPECT_GT(textRows, 0) << "no text in the hint";
+  EXPECT_EQ(lines, 2) << "the hint's text is not wrapped inside it";
   POINT inside = {menuRect.left + 20, menuRect.top + 20};
   ScreenToClient(window->GetHandle(), &inside);
   driver->HoverAt(inside);  // into the menu's area: it stays
@@ -784,7 +822,9 @@ TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {
   ASSERT_NE(menu, nullptr);
   WindowDriver menuDriver(menu->GetManager());
   ASSERT_TRUE(WaitForItem(menuDriver, L"btnInterval3"));
-  EXPECT_TRUE(SaveWindowPng(L"tts-page-interval-menu.png", shown));
+  testshots::Picture shot;
+  ASSERT_TRUE(SaveWindowPng(L"tts-page-interval-menu.png", shown, &shot));
+  EXPECT_EQ(shot.SidesNotIn(RECT{0, 0, shot.width, shot.height}, kMenuBorder), "") << "sides of the border hidden";
   menuDriver.HoverAt(menuDriver.CentreOf(L"btnInterval3"));  // the pointer goes over to the item
   ASSERT_TRUE(menuDriver.Click(L"btnInterval3"));
   driver->PumpFor(300);
@@ -1279,7 +1319,27 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
   const std::wstring before = Text(L"editText2Vioce");
   EXPECT_FALSE(window->TextToSpeech().ImportTextFile(folder.path() + L"missing.txt"));
   EXPECT_EQ(Text(L"editText2Vioce"), before);
-  EXPECT_TRUE(SaveWindowPng(L"tts-page-import.png", window->GetHandle()));
+  testshots::Picture shot;
+  ASSERT_TRUE(SaveWindowPng(L"tts-page-import.png", window->GetHandle(), &shot));
+
+  // Text taller than the editor shows the skin's scroll bar at its right edge,
+  // drawn: its strip holds the thumb, not just the white page.
+  auto* editor = static_cast<CRichEditUI*>(driver->Find(L"editText2Vioce")->GetInterface(L"RichEdit"));
+  ASSERT_NE(editor, nullptr);
+  CScrollBarUI* bar = editor->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsVisible()) << "no scroll bar over 4999 characters";
+  const CUIRect strip = bar->GetPos();
+  const CUIRect box = editor->GetPos();
+  EXPECT_EQ(strip.right, box.right);
+  EXPECT_EQ(strip.GetWidth(), 8);
+  EXPECT_EQ(strip.GetHeight(), box.GetHeight());
+  EXPECT_GT(bar->GetScrollRange(), 0);
+  int drawn = 0;
+  for (int y = strip.top; y < strip.bottom; ++y) {
+    for (int x = strip.left; x < strip.right; ++x) drawn += shot.At(x, y) != 0xFFFFFFu ? 1 : 0;
+  }
+  EXPECT_GT(drawn, 40) << "the scroll bar's strip shows no thumb";
 }
 
 // The save folder the page shows is the one the settings file holds: a write

@@ -1,7 +1,7 @@
 // Test cases run alone: they drive the keyboard focus and the mouse of the one test desktop, which other tests' windows would take.
 // The window manager under Wine with a real window, driven through the
 // window's own message path: mouse capture and clicks, Tab order, closing with
-// a button held, the wheel, focus on a new window, maximising.
+// a button held, the wheel, focus on a new window, maximising, printing.
 #include <gtest/gtest.h>
 
 #include "tests/support/ControlTombstone.h"
@@ -215,6 +215,20 @@ TEST_F(ManagerInput, MaximiseAndRestoreLayTheTreeOutAtTheNewSize) {
   EXPECT_EQ(m_root->GetPos().GetWidth(), kWidth);
   EXPECT_EQ(m_root->GetPos().GetHeight(), kHeight);
   Screenshot(L"window-manager-restored.png");
+}
+
+// A picture printed right after a change (a control moved) shows the change
+// laid out, as the screen will once the window paints, not the old layout.
+TEST_F(ManagerInput, APrintLaysOutWhatChangedSinceTheLastPaint) {
+  ProbeControl* a = AddProbe(L"a", L"10,10,110,60");
+  a->SetBkColor(0xFFE0A020);
+  Settle();
+  a->SetAttribute(L"pos", L"150,100,250,150");
+  testshots::Picture shot;
+  ASSERT_TRUE(testshots::SaveWindowPng(L"window-manager-printed-after-a-move.png", hwnd(), &shot));
+  EXPECT_EQ(a->GetPos().left, 150);
+  EXPECT_EQ(shot.At(200, 125), 0xE0A020u) << "the control is not at its new place";
+  EXPECT_EQ(shot.At(60, 35), 0xF2F2F2u) << "the control is still at its old place";
 }
 
 TEST_F(ManagerInput, NoActivateWindowsAnswerMouseActivateWithoutActivating) {

@@ -266,11 +266,16 @@ void CMenuElementUI::HandleEvent(UIEvent& event) {
 // --- Size and painting ---
 
 CUISize CMenuElementUI::EstimateSize(CUISize available) {
+  // The children are laid out inside the item, so they are measured against
+  // its own width: one that takes whatever width it is offered (a multi-line
+  // label) would otherwise make the item as wide as the screen.
+  CUISize inside = available;
+  if (m_cxyFixed.cx > 0) inside.cx = m_cxyFixed.cx - m_rcInset.left - m_rcInset.right;
   CUISize size;
   for (int i = 0; i < GetCount(); ++i) {
     CControlUI* child = GetItemAt(i);
     if (child == nullptr || !child->IsVisible()) continue;
-    const CUISize childSize = child->EstimateSize(available);
+    const CUISize childSize = child->EstimateSize(inside);
     size.cy += childSize.cy;
     if (childSize.cx > size.cx) size.cx = childSize.cx;
   }

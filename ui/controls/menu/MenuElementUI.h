@@ -29,7 +29,8 @@ class CMenuElementUI : public CListContainerElementUI {
   // menu and selects the item); releasing the button on a leaf chooses it.
   void HandleEvent(UIEvent& event) override;
   void SetAttribute(const UIChar* name, const UIChar* value) override;
-  // Visible sub-items' total height and largest width; without them the
+  // Visible children's total height and largest width, each measured within
+  // the item's own width (less its inset) when it has one; without them the
   // measured text plus padding (and 20 for the arrow), the fixed height
   // winning. Stored as the fixed size directly, so estimating never asks for
   // another layout.

@@ -1,7 +1,9 @@
 #include "ui/controls/menu/MenuUI.h"
 
+#include "ui/control/portable/FloatPlacement.h"
 #include "ui/controls/list/ListHeaderUI.h"
 #include "ui/controls/menu/MenuElementUI.h"
+#include "ui/draw/DrawEngine.h"
 
 namespace Trellis {
 
@@ -73,6 +75,18 @@ void CMenuUI::HandleEvent(UIEvent& event) {
     return;
   }
   CListUI::HandleEvent(event);
+}
+
+bool CMenuUI::PaintContent(HDC hDC, const CUIRect& rcPaint, CControlUI* pStopControl) {
+  if (!CListUI::PaintContent(hDC, rcPaint, pStopControl)) return false;
+  // The items fill the menu to its edges: painted before them, the border
+  // that tells the pop-up apart from a white window behind it would be gone.
+  CUIRect rc;
+  if (!IntersectRects(&rc, rcPaint, m_rcItem)) return true;
+  CDrawClip clip;
+  CDrawClip::CreateRectClip(hDC, rc, clip);
+  PaintBorder(hDC);
+  return true;
 }
 
 CUISize CMenuUI::EstimateSize(CUISize available) {

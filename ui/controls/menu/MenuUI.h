@@ -20,6 +20,8 @@ class CMenuUI : public CListUI {
   // Right opens the selected item's sub-menu and Return chooses it; the
   // rest is the list's (arrows, Home, End move the selection).
   void HandleEvent(UIEvent& event) override;
+  // The list with its items, then the border once more over them.
+  bool PaintContent(HDC hDC, const CUIRect& rcPaint, CControlUI* pStopControl) override;
   // Sum of the visible items' heights by the largest of their widths; the
   // inset is not counted (the window adds the top and bottom inset to its
   // height). Stores nothing.

@@ -1,6 +1,7 @@
 // Test cases run alone: they drive the keyboard focus and the mouse of the one test desktop, which other tests' windows would take.
 // Menus as real pop-up windows, driven through their own messages: a menu
-// opened from a skin, hover and clicks reaching its items, a sub-menu beside
+// opened from a skin, hover and clicks reaching its items, an item keeping
+// its size with a wrapped label inside and the border over it, a sub-menu beside
 // its item (flipping left and up at the work area's edges), leaf clicks
 // reported to the owner window with the check state, focus leaving the menus,
 // Escape and Left closing, a menu that leaves the keyboard to its owner
@@ -398,6 +399,62 @@ TEST_F(MenuWindowTest, TheWindowIsAsWideAsTheWidestItemWhateverTheSideInsets) {
   const RECT rc = WindowRect(menu->GetHandle());
   EXPECT_EQ(rc.right - rc.left, 150);
   EXPECT_EQ(rc.bottom - rc.top, 5 * 26 + 6 + 6);
+}
+
+// A hint: one item of a fixed size over the menu's white, framed by a
+// 1-pixel border, holding a multi-line label with no width of its own whose
+// text needs two lines of the item's width.
+const wchar_t kHintMenuSkin[] =
+    L"<Window>"
+    L"<Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\" />"
+    L"<Menu bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FFB8C0CC\" itembkcolor=\"#FFFFFFFF\" "
+    L"itemhotbkcolor=\"#FFFFFFFF\" itemselectedbkcolor=\"#FFFFFFFF\">"
+    L"<MenuElement name=\"hint\" width=\"240\" height=\"60\">"
+    L"<Label name=\"hintText\" multiline=\"true\" textpadding=\"14,8,14,8\" textcolor=\"#FF1E2533\" "
+    L"text=\"在文本中插入多音字标识，例如睡觉后面写上拼音和声调，发第四声\" />"
+    L"</MenuElement></Menu></Window>";
+
+// The item keeps its own size and its label wraps inside it (measured
+// against the screen, the label once made the window as wide as the work
+// area); the border frames the items, which paint over the whole menu.
+TEST_F(MenuWindowTest, AHintKeepsItsItemsSizeWrapsItsTextInsideAndShowsItsBorder) {
+  OwnerWindow owner;
+  const RECT ownerRc = WindowRect(owner.GetHandle());
+  CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, UIResourceRef(kHintMenuSkin), ownerRc.left + 20,
+                                        ownerRc.top + 40, &owner.manager());
+  ASSERT_NE(menu, nullptr);
+  WindowDriver(menu->GetManager()).PumpFor(50);
+  const RECT rc = WindowRect(menu->GetHandle());
+  EXPECT_EQ(rc.right - rc.left, 240);
+  EXPECT_EQ(rc.bottom - rc.top, 60);
+  const CUIRect label = menu->GetManager().FindControlByName(L"hintText")->GetPos();
+  EXPECT_EQ(label.GetWidth(), 240);
+
+  testshots::Picture shot;
+  ASSERT_TRUE(testshots::SaveWindowPng(L"menu-hint.png", menu->GetHandle(), &shot));
+  ASSERT_EQ(shot.width, 240);
+  EXPECT_EQ(shot.SidesNotIn(RECT{0, 0, 240, 60}, 0xB8C0CCu), "") << "sides of the border hidden by the item";
+  // The text comes in two bands of rows (two lines), between the side paddings.
+  const auto dark = [](uint32_t p) { return ((p >> 16) & 0xFF) < 0x90 && (p & 0xFF) < 0xA0; };
+  std::vector<int> textRows;
+  int leftmost = shot.width;
+  int rightmost = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    int count = 0;
+    for (int x = 0; x < shot.width; ++x) {
+      if (!dark(shot.At(x, y))) continue;
+      ++count;
+      if (x < leftmost) leftmost = x;
+      if (x > rightmost) rightmost = x;
+    }
+    if (count > 2) textRows.push_back(y);
+  }
+  ASSERT_FALSE(textRows.empty()) << "no text drawn";
+  int bands = 1;
+  for (size_t i = 1; i < textRows.size(); ++i) bands += textRows[i] > textRows[i - 1] + 1 ? 1 : 0;
+  EXPECT_EQ(bands, 2) << "the text does not wrap onto a second line";
+  EXPECT_GE(leftmost, 14);
+  EXPECT_LT(rightmost, 240 - 14);
 }
 
 // Writes down the wParam of every WM_CLOSE taken from the queue of a menu window.
