@@ -11,10 +11,11 @@ extern "C" {
 namespace {
 
 // Demuxers the program reads, by their libavformat names ("mov" is the
-// mp4/m4a family; "s16le" only ever forced by the caller). Playlists (hls),
+// mp4/m4a family; "s16le" only ever forced by the caller; "alp" is what
+// ffmpeg writes for a ".pcm" name when no format is given). Playlists (hls),
 // concatenation lists and the like open other files and addresses on their
 // own, so they are not among them.
-constexpr char kAllowedContainers[] = "mp3,wav,mov,mp4,m4a,3gp,3g2,mj2,s16le";
+constexpr char kAllowedContainers[] = "mp3,wav,mov,mp4,m4a,3gp,3g2,mj2,s16le,alp";
 constexpr char kLocalFilesOnly[] = "file";
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(VoiceSampleTest, DownloadsOnceAndReportsItsArrival) {
 TEST_F(VoiceSampleTest, ADownloadThatIsNotAudioIsNotCached) {
   const std::string endless = R"({"body_bytes":)" + std::to_string(kAudioDownloadLimit + 1) + "}";
   // A playlist naming a recording of the user's: never a sample to keep or play.
-  const std::wstring recording = m_folder / L"recording.wav";
+  const std::wstring recording = m_folder / L"recording.mp3";
   std::string output;
   uint32_t exitCode = 1;
   RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=duration=3 \"" + recording + L"\"", exitCode, output);

@@ -97,7 +97,7 @@ TEST(MediaInput, PlainContainersAreNamedForFfmpeg) {
 // playback, however plainly they name a recording that is there.
 TEST(MediaInput, PlaylistsAndListsNamedLikeAudioAreNotOpened) {
   ScratchFolder scratch(L"media_lists");
-  const std::wstring other = scratch / L"other.wav";
+  const std::wstring other = scratch / L"other.mp3";
   ASSERT_TRUE(MakeTone(other, L"3"));
   ASSERT_GT(GetMediaDurationMicros(other), 0);
   const std::string otherPath = WideToUtf8(other);
@@ -107,7 +107,7 @@ TEST(MediaInput, PlaylistsAndListsNamedLikeAudioAreNotOpened) {
   } cases[] = {
       {L"absolute.mp3", listfiles::HlsPlaylist(otherPath)},
       {L"share.mp3", listfiles::HlsPlaylist("\\\\quillora-nohost\\share\\other.mp3")},
-      {L"sibling.m4a", listfiles::ConcatList("other.wav")},
+      {L"sibling.m4a", listfiles::ConcatList("other.mp3")},
       {L"live.wav", listfiles::HlsPlaylist(otherPath, false)},
       {L"live.pcm", listfiles::HlsPlaylist(otherPath, false)},
   };

@@ -515,7 +515,7 @@ TEST_F(ConvertJobTest, ATaskAddressOfAnotherProtocolIsRefused) {
 // stays, and no success is claimed.
 TEST_F(ConvertJobTest, ATaskResultThatIsNotAudioIsAFailedDownload) {
   SetText(std::wstring(160, L'好'));
-  const std::wstring recording = scratch / L"recording.wav";
+  const std::wstring recording = scratch / L"recording.mp3";
   std::string output;
   uint32_t exitCode = 1;
   RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=duration=5 \"" + recording + L"\"", exitCode, output);
