@@ -9,7 +9,7 @@
 bool DownloadVoiceSample(const HttpClient& client, const std::string& ansiUrl, const std::wstring& samplePath,
                          const std::wstring& partSuffix, const StopToken* stop) {
   const std::wstring partial = samplePath + partSuffix + L".download";
-  if (client.DownloadFile(ansiUrl, partial, 0, kAudioDownloadLimit, stop) && GetMediaDurationMicros(partial) > 0 &&
+  if (client.DownloadFile(ansiUrl, partial, 0, kAudioDownloadLimit, stop) && ProbeMedia(partial, stop, kWorkerProbeTimeLimitMs).micros > 0 &&
       MoveFileExW(partial.c_str(), samplePath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     return true;
   }

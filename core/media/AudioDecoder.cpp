@@ -2,6 +2,7 @@
 
 #include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
+#include "core/media/MediaTools.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,9 +42,14 @@ bool HasPcmExtension(const std::string& path) {
 // True when the content itself names a format with some confidence. The file
 // name takes no part: a .pcm name alone draws a weak guess from demuxers that
 // list that extension, which would misread headerless samples.
-bool ContentNamesFormat(const std::string& utf8Path) {
+bool ContentNamesFormat(const std::string& utf8Path, AudioInputInterrupt* interrupt) {
   AVIOContext* io = nullptr;
-  if (avio_open(&io, utf8Path.c_str(), AVIO_FLAG_READ) < 0) return false;
+  const AVIOInterruptCB callback{&AudioInputInterrupt::Expired, interrupt};
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int rc = avio_open2(&io, utf8Path.c_str(), AVIO_FLAG_READ, &callback, &options);
+  av_dict_free(&options);
+  if (rc < 0) return false;
   const AVInputFormat* format = nullptr;
   int score = av_probe_input_buffer2(io, &format, "", nullptr, 0, 0);
   avio_closep(&io);
@@ -73,6 +79,9 @@ void AudioDecoder::Close() {
 
 bool AudioDecoder::Open(const std::string& utf8Path) {
   Close();
+  // The open runs on the UI thread: it gets the probe's short bound; playback
+  // itself reads a local file and needs none.
+  m_interrupt.Arm(kMediaProbeTimeLimitMs, nullptr);
   if (!OpenContainer(utf8Path) || !OpenCodec()) {
     Close();
     return false;
@@ -82,28 +91,19 @@ bool AudioDecoder::Open(const std::string& utf8Path) {
     Close();
     return false;
   }
+  m_interrupt.Arm(INFINITE, nullptr);
   return true;
 }
 
 bool AudioDecoder::OpenContainer(const std::string& utf8Path) {
   const AVInputFormat* forced = nullptr;
   AVDictionary* options = nullptr;
-  if (HasPcmExtension(utf8Path) && !ContentNamesFormat(utf8Path)) {
+  if (HasPcmExtension(utf8Path) && !ContentNamesFormat(utf8Path, &m_interrupt)) {
     forced = av_find_input_format(kRawPcmFormat);
     av_dict_set(&options, "sample_rate", kRawPcmRate, 0);
     av_dict_set(&options, "ch_layout", kRawPcmLayout, 0);
   }
-  int rc = avformat_open_input(&m_format, utf8Path.c_str(), forced, &options);
-  av_dict_free(&options);
-  if (rc < 0) {
-    TraceFailure("opening", utf8Path, rc);
-    return false;
-  }
-  rc = avformat_find_stream_info(m_format, nullptr);
-  if (rc < 0) {
-    TraceFailure("reading the stream information", utf8Path, rc);
-    return false;
-  }
+  if (!OpenAudioInput(&m_format, utf8Path, forced, &options, &m_interrupt)) return false;
   m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (m_stream < 0) {
     TraceFailure("finding an audio stream", utf8Path, m_stream);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/media/AudioContainer.h"
+
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -25,6 +27,8 @@ class AudioDecoder {
 
   // Opens the file (UTF-8 path) and decodes up to its first samples, so that
   // a file without decodable audio fails here rather than during playback.
+  // Only local files in the containers the program reads are opened
+  // (OpenAudioInput), within the duration probe's bound.
   // A file named *.pcm whose content names no format is read as headerless
   // 16-bit little-endian mono at 16000 Hz, the form of the converter's raw
   // output. Writes one debugger line on failure.
@@ -48,6 +52,7 @@ class AudioDecoder {
   bool ConfigureResampler(const AVFrame* frame);
   void Close();
 
+  AudioInputInterrupt m_interrupt;      // bounds m_format's reads; outlives it
   AVFormatContext* m_format = nullptr;  // owned
   AVCodecContext* m_codec = nullptr;    // owned
   SwrContext* m_resampler = nullptr;    // owned; set up from the first frame

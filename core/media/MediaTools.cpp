@@ -4,24 +4,47 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "core/base/DebugTrace.h"
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "core/base/TextConversion.h"
+#include "core/media/AudioContainer.h"
 #include "core/media/portable/DurationText.h"
 
-int64_t GetMediaDurationMicros(const std::wstring& path) {
-  AVFormatContext* context = avformat_alloc_context();
-  if (context == nullptr) return -1;
-  const std::string utf8Path = WideToUtf8(path);
-  if (avformat_open_input(&context, utf8Path.c_str(), nullptr, nullptr) < 0) return -1;  // frees the context
-  int64_t micros = -1;
-  if (avformat_find_stream_info(context, nullptr) < 0) {
-    DebugTrace(L"Cannot find stream information: %ls", path.c_str());
-  } else if (context->duration != AV_NOPTS_VALUE && context->duration >= 0) {
-    micros = context->duration;
-  }
-  avformat_close_input(&context);
-  return micros;
+namespace {
+
+// The lowest bit rate of any audio the program reads: 4 kbit/s, under what
+// an mp3 (8 kbit/s) or a speech-grade AAC stream can be.
+constexpr int64_t kLowestBytesPerSecond = 500;
+
+int64_t FileSize(const std::wstring& path) {
+  struct _stat64 info;
+  return _wstat64(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
+
+}  // namespace
+
+MediaProbe ProbeMedia(const std::wstring& path, const StopToken* stop, DWORD timeLimitMs) {
+  MediaProbe probe;
+  probe.bytes = FileSize(path);
+  AudioInputInterrupt interrupt;
+  interrupt.Arm(timeLimitMs, stop);
+  AVFormatContext* context = nullptr;
+  if (!OpenAudioInput(&context, WideToUtf8(path), nullptr, nullptr, &interrupt)) return probe;
+  probe.container = AudioContainerName(context);
+  if (context->duration != AV_NOPTS_VALUE && context->duration >= 0) probe.micros = context->duration;
+  avformat_close_input(&context);
+  return probe;
+}
+
+int64_t PassLengthMicros(const MediaProbe& probe) {
+  if (probe.micros < 0 || probe.bytes < 0) return probe.micros;
+  const int64_t longest = probe.bytes / kLowestBytesPerSecond * 1000000 + 1000000;
+  return std::min(probe.micros, longest);
+}
+
+int64_t GetMediaDurationMicros(const std::wstring& path) { return ProbeMedia(path).micros; }
 
 int32_t GetMediaDurationSeconds(const std::wstring& path) {
   const int64_t micros = GetMediaDurationMicros(path);

@@ -2,10 +2,38 @@
 
 // Media durations read by libavformat (no decoding). Paths are wide and may
 // hold any character: they reach libavformat as UTF-8, which is what it
-// expects on Windows.
+// expects on Windows. Only local files in the containers the program reads
+// are opened (core/media/AudioContainer.h); anything else has no duration.
+
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
+
+class StopToken;
+
+// The longest the duration probe may take on the UI thread (a file added to
+// the speech-to-text page, a file opened for playback), and on a job's worker.
+constexpr DWORD kMediaProbeTimeLimitMs = 1500;
+constexpr DWORD kWorkerProbeTimeLimitMs = 15000;
+
+// What the probe found in one file.
+struct MediaProbe {
+  std::string container;  // as ffmpeg.exe's -f takes it; empty: not an audio file the program reads
+  int64_t micros = -1;    // the duration the file claims; -1: none
+  int64_t bytes = -1;     // the file's size; -1: unknown
+  bool ok() const { return !container.empty(); }
+};
+
+// Opens the file within `timeLimitMs` (or until `stop` is set).
+MediaProbe ProbeMedia(const std::wstring& path, const StopToken* stop = nullptr,
+                      DWORD timeLimitMs = kMediaProbeTimeLimitMs);
+
+// The length an ffmpeg pass over the probed file is bounded by: the claimed
+// duration, but no more than the file's size allows at the lowest bit rate
+// any of the program's audio has, so a header claiming days cannot hold a
+// pass for days. -1 when the duration is not known.
+int64_t PassLengthMicros(const MediaProbe& probe);
 
 // The duration in microseconds, or -1 when the file has no readable duration.
 int64_t GetMediaDurationMicros(const std::wstring& path);

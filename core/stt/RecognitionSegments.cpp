@@ -8,6 +8,7 @@
 #include "core/base/TempFolder.h"
 #include "core/base/TextConversion.h"
 #include "core/base/portable/Checksums.h"
+#include "core/media/AudioContainer.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
 #include "core/stt/SegmentFiles.h"
@@ -60,11 +61,19 @@ bool SplitAudioForRecognition(Voice2TextJob& job) {
   const std::wstring stem = RecognitionTempStem(job);
   const std::wstring whole = stem + L".mp3";
   RemoveSegmentFiles(stem);  // an earlier run's: a shorter source must not inherit them
+  // ffmpeg reads the source only as the container found here, so a playlist
+  // or list named like audio never makes it open what the list names.
+  const MediaProbe source = ProbeMedia(job.sourcePath, job.stop, kWorkerProbeTimeLimitMs);
+  if (!source.ok()) {
+    DebugTrace(L"speech-to-text: %ls is not an audio file", job.sourcePath.c_str());
+    return false;
+  }
   std::string output;
-  const int64_t micros = GetMediaDurationMicros(job.sourcePath);
-  bool ok = RunPass(L"-i \"" + job.sourcePath + L"\" -f mp3 -y  \"" + whole + L"\"", micros, job, output);
+  const int64_t micros = PassLengthMicros(source);
+  bool ok = RunPass(FfmpegAudioInput(source.container, job.sourcePath) + L" -f mp3 -y  \"" + whole + L"\"", micros,
+                    job, output);
   ok = ok && !job.StopRequested() &&
-       RunPass(L"-i \"" + whole + L"\" \"-f\" \"segment\" \"-segment_time\" \"116\" \"-c\" \"copy\"  \"" +
+       RunPass(FfmpegAudioInput("mp3", whole) + L" \"-f\" \"segment\" \"-segment_time\" \"116\" \"-c\" \"copy\"  \"" +
                    SegmentTemplateStem(stem) + L"%02d.mp3\"",
                micros, job, output);
   DeleteFileW(whole.c_str());  // only the segments are uploaded

@@ -13,6 +13,7 @@
 #include "core/base/portable/Base64.h"
 #include "core/base/portable/Checksums.h"
 #include "core/base/portable/JsonReply.h"
+#include "core/media/AudioContainer.h"
 #include "core/media/MediaTools.h"
 #include "core/media/ProcessRunner.h"
 #include "core/transport/portable/SpeechRequest.h"
@@ -28,6 +29,8 @@ namespace {
 
 // The service's raw "pcm" audio: 16-bit little-endian mono at 16000 Hz.
 constexpr wchar_t kPcmFormat[] = L"-f s16le -ar 16000 -ac 1";
+constexpr char kPcmContainer[] = "s16le";
+constexpr wchar_t kPcmInputOptions[] = L"-ar 16000 -ac 1 ";
 constexpr int64_t kPcmBytesPerSecond = 16000 * 2;
 
 // --- Files ---
@@ -47,16 +50,40 @@ int64_t FileSize(const std::wstring& path) {
 
 bool IsPcm(const std::wstring& codec) { return codec == L"pcm"; }
 
-// Raw PCM has no header: its format is stated both before the input and for the output.
+// Raw PCM has no header: its format is stated for the output (and for the
+// input by AudioSourceOf).
 std::wstring PcmOptions(const std::wstring& codec) { return IsPcm(codec) ? std::wstring(kPcmFormat) + L" " : L""; }
 
-// The speech's length in microseconds, -1 when it cannot be read.
-int64_t SpeechDurationMicros(const std::wstring& path, const std::wstring& codec) {
-  if (!IsPcm(codec)) return GetMediaDurationMicros(path);
-  struct _stat64 info;
-  if (_wstat64(path.c_str(), &info) != 0) return -1;
-  return info.st_size * 1000000 / kPcmBytesPerSecond;
+// One audio file a pass reads, as ffmpeg is to read it.
+struct AudioSource {
+  std::wstring input;        // ffmpeg's arguments for it; empty: not audio the job reads
+  int64_t micros = -1;       // its length; -1: unknown
+  int64_t boundMicros = -1;  // the length a pass over it is bounded by
+  bool ok() const { return !input.empty(); }
+};
+
+// Raw PCM is read as what the job asked for; anything else only as the plain
+// audio container found in it, so a playlist or list sent or chosen in its
+// place never makes ffmpeg open what it names.
+AudioSource AudioSourceOf(const std::wstring& path, const std::wstring& codec, const StopToken* stop) {
+  AudioSource source;
+  if (IsPcm(codec)) {
+    const int64_t bytes = FileSize(path);
+    if (bytes < 0) return source;
+    source.input = kPcmInputOptions + FfmpegAudioInput(kPcmContainer, path);
+    source.micros = source.boundMicros = bytes * 1000000 / kPcmBytesPerSecond;
+    return source;
+  }
+  const MediaProbe probe = ProbeMedia(path, stop, kWorkerProbeTimeLimitMs);
+  if (!probe.ok()) return source;
+  source.input = FfmpegAudioInput(probe.container, path);
+  source.micros = probe.micros;
+  source.boundMicros = PassLengthMicros(probe);
+  return source;
 }
+
+// The speech's length in microseconds, -1 when it is not audio or has no length.
+int64_t SpeechDurationMicros(const AudioSource& speech) { return speech.ok() ? speech.micros : -1; }
 
 // Seconds for "-t", rounded up to the millisecond so the mix never cuts the
 // end of the speech.
@@ -75,21 +102,19 @@ int64_t LongestSpeechMicros(int64_t bytes) { return bytes < 0 ? -1 : bytes * 100
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 // The background music loops endlessly under the speech; the output ends with the speech.
-std::wstring MixArguments(const std::wstring& speech, const std::wstring& music, int64_t micros,
+std::wstring MixArguments(const AudioSource& speech, const AudioSource& music, int64_t micros,
                           const std::wstring& output, const std::wstring& codec) {
-  return PcmOptions(codec) + L"-i " + Quoted(speech) + L" -i  " + Quoted(music) +
+  return speech.input + L"  " + music.input +
          L" \"-filter_complex\"  \"[1:a]aloop=loop=-1:size=2e+09[out];[out][0:a]amix\" \"-ss\" \"0\" \"-t\" \"" +
          DurationArgument(micros) + L"\" \"-y\" " + PcmOptions(codec) + Quoted(output);
 }
 
-std::wstring ResampleArguments(const std::wstring& speech, const std::wstring& output, const std::wstring& codec) {
-  return L"-y " + PcmOptions(codec) + L"-i " + Quoted(speech) + L"  -ar 16000  " + PcmOptions(codec) +
-         Quoted(output);
+std::wstring ResampleArguments(const AudioSource& speech, const std::wstring& output, const std::wstring& codec) {
+  return L"-y " + speech.input + L"  -ar 16000  " + PcmOptions(codec) + Quoted(output);
 }
 
-std::wstring GainArguments(const std::wstring& music, int32_t gainDb, const std::wstring& output) {
-  return L"-y -i " + Quoted(music) + L" \"-filter:a\" \"volume=" + std::to_wstring(gainDb) + L"dB\" " +
-         Quoted(output);
+std::wstring GainArguments(const AudioSource& music, int32_t gainDb, const std::wstring& output) {
+  return L"-y " + music.input + L" \"-filter:a\" \"volume=" + std::to_wstring(gainDb) + L"dB\" " + Quoted(output);
 }
 
 // Makes the task's result in the output folder under "<ms>.<codec>" of
@@ -157,8 +182,8 @@ bool ConvertJob::BuildRequestForm(std::string& form, std::wstring& cacheKey) {
   }
   if (!bgmSourcePath.empty()) {
     ChildRecord().Terminate();
-    if (!RunPass(GainArguments(bgmSourcePath, bgmVolumeDb, tempFolder + bgmWorkName),
-                 GetMediaDurationMicros(bgmSourcePath), m_stop)) {
+    const AudioSource music = AudioSourceOf(bgmSourcePath, L"", m_stop);
+    if (!music.ok() || !RunPass(GainArguments(music, bgmVolumeDb, tempFolder + bgmWorkName), music.boundMicros, m_stop)) {
       ShowMessage(kMessageInternalError);
       return false;
     }
@@ -180,7 +205,7 @@ bool ConvertJob::SynthesizeSpeech() {
   int64_t speechBytes = -1;
   ReleaseReplyBuffers();
   bool cached = resultValid && FileExists(cachePath);
-  if (cached && SpeechDurationMicros(cachePath, codec) < 0) {
+  if (cached && SpeechDurationMicros(AudioSourceOf(cachePath, codec, m_stop)) < 0) {
     // Cut short or written over since: it answers nothing, so it goes and
     // the service is asked again.
     DebugTrace(L"cache file %ls no longer decodes; asking again", cachePath.c_str());
@@ -215,8 +240,16 @@ bool ConvertJob::SynthesizeSpeech() {
   const std::wstring resultPath = tempFolder + resultName;
   std::wstring arguments;
   int64_t micros = -1;
+  const AudioSource speech = AudioSourceOf(cachePath, codec, m_stop);
+  if (!speech.ok()) {
+    // What the service sent is no audio the job reads: no cache for the next try, and the user is told.
+    DebugTrace(L"speech %ls is not audio", cachePath.c_str());
+    DeleteFileW(cachePath.c_str());
+    ShowMessage(kMessageInternalError);
+    return false;
+  }
   if (!bgmSourcePath.empty()) {
-    micros = SpeechDurationMicros(cachePath, codec);  // the mix is cut to it
+    micros = SpeechDurationMicros(speech);  // the mix is cut to it
     if (micros < 0) {
       // What the service sent is no sound: no cache for the next try, and the user is told.
       DebugTrace(L"speech %ls does not decode", cachePath.c_str());
@@ -224,11 +257,17 @@ bool ConvertJob::SynthesizeSpeech() {
       ShowMessage(kMessageInternalError);
       return false;
     }
+    const AudioSource music = AudioSourceOf(tempFolder + bgmWorkName, L"", m_stop);
+    if (!music.ok()) {
+      ShowMessage(kMessageInternalError);
+      return false;
+    }
     if (micros < 1000000) return false;  // no mix for less than a second of speech
-    arguments = MixArguments(cachePath, tempFolder + bgmWorkName, micros, resultPath, codec);
+    arguments = MixArguments(speech, music, micros, resultPath, codec);
+    micros = speech.boundMicros;
   } else {
     micros = LongestSpeechMicros(speechBytes >= 0 ? speechBytes : FileSize(cachePath));
-    arguments = ResampleArguments(cachePath, resultPath, codec);
+    arguments = ResampleArguments(speech, resultPath, codec);
   }
   if (!RunPass(arguments, micros, m_stop)) {
     ShowMessage(kMessageInternalError);
@@ -287,10 +326,24 @@ bool ConvertJob::PollSynthesisTask() {
     return true;
   }
 
+  // A result that is no audio the job reads (an error page, a playlist) is
+  // a failed download: nothing of it reaches the output folder or stays.
+  const AudioSource speech = AudioSourceOf(downloadPath, codec, m_stop);
+  if (!speech.ok() || (IsPcm(codec) && speech.micros <= 0)) {
+    DebugTrace(L"task result %ls is not audio", downloadPath.c_str());
+    DeleteFileW(downloadPath.c_str());
+    ShowMessage(kMessageTaskFailed);
+    return true;
+  }
   if (!bgmSourcePath.empty()) {
-    const int64_t micros = SpeechDurationMicros(downloadPath, codec);
+    const int64_t micros = SpeechDurationMicros(speech);
+    const AudioSource music = AudioSourceOf(tempFolder + bgmWorkName, L"", m_stop);
     if (micros < 1000000) {
       ShowMessage(kMessageTaskFailed);
+      return true;
+    }
+    if (!music.ok()) {
+      ShowMessage(kMessageInternalError);
       return true;
     }
     // The name is taken empty first; the mix then writes into it.
@@ -299,7 +352,7 @@ bool ConvertJob::PollSynthesisTask() {
       ShowSaveFailed(GetLastError());
       return true;
     }
-    if (!RunPass(MixArguments(downloadPath, tempFolder + bgmWorkName, micros, target, codec), micros, m_stop)) {
+    if (!RunPass(MixArguments(speech, music, micros, target, codec), speech.boundMicros, m_stop)) {
       DeleteFileW(target.c_str());  // what a failed or ended pass wrote is no result
       ShowMessage(kMessageInternalError);
       return true;

@@ -12,6 +12,7 @@
 #include "core/transport/SpeechService.h"
 #include "tests/pagemint/portable/DocumentReadback.h"
 #include "app/ProductInfo.h"
+#include "tests/support/ListFiles.h"
 #include "tests/support/ProgramDriver.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
@@ -366,4 +367,55 @@ TEST_F(SpeechToTextProgramTest, TagsNamingOtherFilesNeitherUploadNorDeleteThem) 
   const std::vector<std::wstring> transcripts = TranscriptsOf(source, L".txt");
   ASSERT_EQ(transcripts.size(), 1u);
   EXPECT_EQ(ReadBytes(transcripts[0]), source.text);
+}
+
+// Files named like audio whose content is a playlist or a list naming another
+// recording of the user's (by full path, on a network share, beside it; a
+// live playlist that a reader would poll): each is added without holding the
+// window and shows no length, each row fails when converted, and the other
+// recording is never uploaded or transcribed.
+TEST_F(SpeechToTextProgramTest, PlaylistsNamedLikeAudioNeverReachAnotherRecording) {
+  const Source other = Speech(L"private.mp3", "\xE7\xA7\x81\xE4\xBA\xBA\xE7\x9A\x84\xE8\xAF\x9D");
+  ASSERT_FALSE(HasFailure());
+  const std::string otherPath = WideToUtf8(other.path);
+  const struct {
+    const wchar_t* name;
+    std::string content;
+  } cases[] = {
+      {L"talk.mp3", listfiles::HlsPlaylist(otherPath)},
+      {L"share.mp3", listfiles::HlsPlaylist("\\\\quillora-nohost\\share\\private.mp3")},
+      {L"sibling.wav", listfiles::ConcatList("private.mp3")},
+      {L"live.m4a", listfiles::HlsPlaylist(otherPath, false)},
+  };
+  StartProgram();
+  ASSERT_FALSE(HasFailure());
+  int rows = 0;
+  for (const auto& c : cases) {
+    const std::wstring path = m_scratch / c.name;
+    ASSERT_TRUE(testfiles::WriteFileBytes(path, c.content));
+    ASSERT_TRUE(m_program.DropFiles(kMainWindowClass, {path}));
+    DWORD_PTR ignored = 0;
+    const ULONGLONG asked = GetTickCount64();
+    EXPECT_NE(SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0) << WideToUtf8(c.name);
+    EXPECT_LT(GetTickCount64() - asked, 5000u) << WideToUtf8(c.name);
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return m_program.Query(kMainWindowClass, L"btnMoveFile", rows).found; },
+                                         20000))
+        << WideToUtf8(c.name) << " made no row";
+    EXPECT_EQ(m_program.Query(kMainWindowClass, L"fileTime", rows).text, L"00:00:00") << WideToUtf8(c.name);
+    ++rows;
+  }
+  Shot(L"stt-program-list-rows-added.png");
+
+  ASSERT_TRUE(m_program.Click(kMainWindowClass, L"btnVoice2Text"));
+  for (int row = 0; row < rows; ++row) {
+    EXPECT_TRUE(ProgramDriver::WaitUntil(
+        [&] { return RowShows(L"voiceEndSucces", row) || RowShows(L"voiceEndError", row); }, kRowTimeoutMs))
+        << "row " << row << " did not end";
+    EXPECT_TRUE(RowShows(L"voiceEndError", row)) << "row " << row << " did not fail";
+  }
+  Shot(L"stt-program-list-rows-failed.png");
+  EXPECT_EQ(m_instance.Count(kUploadPath), 0) << "a recording was uploaded";
+  for (const std::wstring& file : testfiles::ListFiles(m_scratch.path())) {
+    EXPECT_EQ(file.find(L".txt"), std::wstring::npos) << "a transcript was written: " << WideToUtf8(file);
+  }
 }

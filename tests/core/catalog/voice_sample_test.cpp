@@ -6,8 +6,10 @@
 
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
+#include "core/media/ProcessRunner.h"
 #include "core/transport/portable/TransferLimits.h"
 #include "tests/core/client/StandinClientTest.h"
+#include "tests/support/ListFiles.h"
 #include "tests/support/NonAsciiNames.h"
 
 #include <string>
@@ -77,7 +79,17 @@ TEST_F(VoiceSampleTest, DownloadsOnceAndReportsItsArrival) {
 
 TEST_F(VoiceSampleTest, ADownloadThatIsNotAudioIsNotCached) {
   const std::string endless = R"({"body_bytes":)" + std::to_string(kAudioDownloadLimit + 1) + "}";
-  for (const char* fault : {R"({"body":"<html>no such sample</html>"})", R"({"http_status":404})", endless.c_str()}) {
+  // A playlist naming a recording of the user's: never a sample to keep or play.
+  const std::wstring recording = m_folder / L"recording.mp3";
+  std::string output;
+  uint32_t exitCode = 1;
+  RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=duration=3 \"" + recording + L"\"", exitCode, output);
+  ASSERT_EQ(exitCode, 0u) << output;
+  Json::Value playlist;
+  playlist["body"] = listfiles::HlsPlaylist(WideToUtf8(recording));
+  const std::string playlistFault = Json::FastWriter().write(playlist);
+  for (const char* fault : {R"({"body":"<html>no such sample</html>"})", R"({"http_status":404})", endless.c_str(),
+                            playlistFault.c_str()}) {
     ASSERT_TRUE(m_instance.Script(kSamplePath, fault));
     const std::vector<MessageWindow::Message> fetched = Fetch(Request(1));
     ASSERT_EQ(fetched.size(), 1u) << fault;

@@ -8,8 +8,13 @@
 #include <string>
 
 #include "core/base/LocalClock.h"
+#include "core/base/TextConversion.h"
+#include "core/media/AudioContainer.h"
+#include "core/media/AudioDecoder.h"
 #include "core/media/ProcessRunner.h"
+#include "tests/support/ListFiles.h"
 #include "tests/support/NonAsciiNames.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -64,6 +69,82 @@ TEST(MediaDuration, UnreadableFilesHaveNoDuration) {
     EXPECT_EQ(text, L"unchanged");
   }
   DeleteFileW(path.c_str());
+}
+
+// Each container the program reads is found and named so that ffmpeg.exe,
+// told to read it as that container from a local file, decodes it.
+TEST(MediaInput, PlainContainersAreNamedForFfmpeg) {
+  ScratchFolder scratch(L"media_input");
+  const struct {
+    const wchar_t* name;
+    const char* container;
+  } cases[] = {{L"tone.mp3", "mp3"}, {L"tone.wav", "wav"}, {L"tone.m4a", "mov"}};
+  for (const auto& c : cases) {
+    const std::wstring path = scratch / c.name;
+    ASSERT_TRUE(MakeTone(path, L"2"));
+    const MediaProbe probe = ProbeMedia(path);
+    EXPECT_EQ(probe.container, c.container) << c.container;
+    EXPECT_NEAR(static_cast<double>(probe.micros), 2e6, 1e5) << c.container;
+    std::string output;
+    uint32_t exitCode = 1;
+    RunFfmpeg(L"-hide_banner -v error " + FfmpegAudioInput(probe.container, path) + L" -f null -", exitCode, output);
+    EXPECT_EQ(exitCode, 0u) << c.container << output;
+  }
+}
+
+// Playlists and lists saved under an audio name are opened neither by the
+// duration probe (which runs on the UI thread, so it answers at once) nor by
+// playback, however plainly they name a recording that is there.
+TEST(MediaInput, PlaylistsAndListsNamedLikeAudioAreNotOpened) {
+  ScratchFolder scratch(L"media_lists");
+  const std::wstring other = scratch / L"other.mp3";
+  ASSERT_TRUE(MakeTone(other, L"3"));
+  ASSERT_GT(GetMediaDurationMicros(other), 0);
+  const std::string otherPath = WideToUtf8(other);
+  const struct {
+    const wchar_t* name;
+    std::string content;
+  } cases[] = {
+      {L"absolute.mp3", listfiles::HlsPlaylist(otherPath)},
+      {L"share.mp3", listfiles::HlsPlaylist("\\\\quillora-nohost\\share\\other.mp3")},
+      {L"sibling.m4a", listfiles::ConcatList("other.mp3")},
+      {L"live.wav", listfiles::HlsPlaylist(otherPath, false)},
+      {L"live.pcm", listfiles::HlsPlaylist(otherPath, false)},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = scratch / c.name;
+    ASSERT_TRUE(ScratchFolder::WriteFileBytes(path, c.content));
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(GetMediaDurationMicros(path), -1) << WideToUtf8(c.name);
+    EXPECT_LT(GetTickCount64() - start, 2000u) << WideToUtf8(c.name);
+    EXPECT_FALSE(ProbeMedia(path).ok()) << WideToUtf8(c.name);
+    AudioDecoder decoder;
+    EXPECT_FALSE(decoder.Open(WideToUtf8(path))) << WideToUtf8(c.name);
+  }
+}
+
+// A pass is bounded by what the file's size can hold, not by the length its
+// header claims (here about 10^7 seconds in a file of a few kilobytes).
+TEST(MediaInput, APassOverAFileClaimingDaysIsBoundedByItsSize) {
+  ScratchFolder scratch(L"media_claim");
+  const std::wstring path = scratch / L"claims.mp3";
+  ASSERT_TRUE(MakeTone(path, L"1"));
+  const MediaProbe real = ProbeMedia(path);
+  EXPECT_EQ(PassLengthMicros(real), real.micros);  // a true length is kept
+
+  // The frame count of the encoder's info tag, made to claim 10^7 s at 44100 Hz.
+  std::string mp3 = ScratchFolder::ReadFileBytes(path);
+  size_t tag = mp3.find("Info");
+  if (tag == std::string::npos) tag = mp3.find("Xing");
+  ASSERT_NE(tag, std::string::npos);
+  ASSERT_TRUE(mp3[tag + 7] & 1) << "the tag holds no frame count";
+  const uint32_t frames = 382812500;
+  for (int i = 0; i < 4; ++i) mp3[tag + 8 + i] = static_cast<char>(frames >> (24 - 8 * i));
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(path, mp3));
+  const MediaProbe probe = ProbeMedia(path);
+  ASSERT_TRUE(probe.ok());
+  ASSERT_GT(probe.micros, int64_t{1000000} * 1000000);  // the claim is read as it stands
+  EXPECT_LE(FfmpegTimeLimitMs(PassLengthMicros(probe)), FfmpegTimeLimitMs(int64_t{60} * 1000000));
 }
 
 // The milliseconds are mktime's seconds of the local fields (daylight-saving

@@ -15,6 +15,7 @@
 #include "core/media/ProcessRunner.h"
 #include "core/transport/HttpClient.h"
 #include "core/tts/portable/SsmlBuilder.h"
+#include "tests/support/ListFiles.h"
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/PeakMemory.h"
@@ -32,6 +33,19 @@ int64_t DurationMicros(const std::wstring& path, const std::wstring& codec) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   return static_cast<int64_t>(data.nFileSizeLow) * 1000000 / 32000;
+}
+
+// The names of the files in a folder (no trailing separator).
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
 }
 
 // Whether ffmpeg decodes the whole file without an error.
@@ -472,17 +486,6 @@ TEST_F(ConvertJobTest, ATaskAddressOfAnotherProtocolIsRefused) {
   std::replace(secretUrl.begin(), secretUrl.end(), '\\', '/');
   LocalPipeProbe probe;
   ASSERT_TRUE(probe.ok());
-  auto filesIn = [](const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    return names;
-  };
 
   for (const std::string& url : {secretUrl, secretUrl + "?at=http://127.0.0.1/", probe.FileUrl(),
                                  std::string("ftp://127.0.0.1:1/result.mp3")}) {
@@ -498,12 +501,59 @@ TEST_F(ConvertJobTest, ATaskAddressOfAnotherProtocolIsRefused) {
     EXPECT_TRUE(PollToTheEnd()) << url;
     EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed}) << url;
     EXPECT_FALSE(job.taskDone) << url;
-    EXPECT_EQ(filesIn(job.outputFolder), std::vector<std::wstring>{}) << url;
-    for (const std::wstring& name : filesIn(job.tempFolder)) {
+    EXPECT_EQ(FilesIn(job.outputFolder), std::vector<std::wstring>{}) << url;
+    for (const std::wstring& name : FilesIn(job.tempFolder)) {
       EXPECT_NE(ScratchFolder::ReadFileBytes(job.tempFolder + name), "local secret") << url;
     }
   }
   EXPECT_FALSE(probe.Finish()) << "the download opened the local pipe";
+}
+
+// A finished task whose download answers 200 with something that is not
+// audio (an error page, a playlist naming a recording of the user's) fails as
+// a failed download does: nothing reaches the output folder, nothing of it
+// stays, and no success is claimed.
+TEST_F(ConvertJobTest, ATaskResultThatIsNotAudioIsAFailedDownload) {
+  SetText(std::wstring(160, L'好'));
+  const std::wstring recording = scratch / L"recording.mp3";
+  std::string output;
+  uint32_t exitCode = 1;
+  RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=duration=5 \"" + recording + L"\"", exitCode, output);
+  ASSERT_EQ(exitCode, 0u) << output;
+  const std::string playlist = listfiles::HlsPlaylist(WideToUtf8(recording));
+  const struct {
+    const wchar_t* codec;
+    bool music;
+    std::string body;
+  } cases[] = {
+      {L"mp3", false, "<html>Service busy</html>"},
+      {L"wav", false, "<html>Service busy</html>"},
+      {L"mp3", false, playlist},
+      {L"wav", false, playlist},
+      {L"mp3", true, playlist},
+  };
+  for (const auto& c : cases) {
+    if (c.music && job.bgmSourcePath.empty()) ChooseMusic();
+    job.codec = c.codec;
+    job.taskId.clear();
+    job.taskDone = false;
+    ASSERT_TRUE(job.SubmitSynthesisTask());
+    Json::Value fault;
+    fault["body"] = c.body;
+    ASSERT_TRUE(instance.Script("/colud/tts/download/*", Json::FastWriter().write(fault))) << instance.error();
+    shown.clear();
+    const std::string label = WideToUtf8(c.codec) + (c.music ? " with music: " : ": ") + c.body.substr(0, 10);
+    EXPECT_TRUE(PollToTheEnd()) << label;
+    EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed}) << label;
+    EXPECT_FALSE(job.taskDone) << label;
+    EXPECT_EQ(FilesIn(job.outputFolder), std::vector<std::wstring>{}) << label;
+    // The download is named "<ms>.<codec>" in the temp folder.
+    for (const std::wstring& name : FilesIn(job.tempFolder)) {
+      const std::wstring stem = name.substr(0, name.find(L'.'));
+      EXPECT_FALSE(stem.find_first_not_of(L"0123456789") == std::wstring::npos)
+          << label << " left " << WideToUtf8(name);
+    }
+  }
 }
 
 TEST_F(ConvertJobTest, StillRunningStatusesKeepThePollGoing) {
