@@ -116,7 +116,7 @@ void TextToSpeechPage::Bind() {
 }
 
 void TextToSpeechPage::Reset() {
-  m_job->bgmWorkName = L"8653098e927d70120c140047a120439aBgm.mp3";
+  m_job->bgmWorkName.clear();  // each run takes a fresh one
   m_job->codec = L"mp3";
   m_job->lastResultPath.clear();
   m_job->bgmSourcePath.clear();
