@@ -256,7 +256,7 @@ TEST_F(TtsPageTest, TheMusicWorkFileIsFreshForEachRunAndWritesOverNothing) {
   for (const std::wstring& path : planted) {
     std::string bytes;
     EXPECT_TRUE(testfiles::ReadFileBytes(path, &bytes));
-    EXPECT_EQ(bytes, "not ours") << WideToUtf8(path);
+    EXPECT_TRUE(bytes == "not ours") << "written over: " << WideToUtf8(path);
   }
   for (const std::wstring& file : testfiles::ListFiles(Job().tempFolder)) {
     EXPECT_EQ(file.find(L"bgm_"), std::wstring::npos) << "left behind: " << WideToUtf8(file);
