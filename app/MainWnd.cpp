@@ -227,17 +227,20 @@ void CMainWnd::OnDropFiles(HDROP drop) {
   }
   std::vector<std::wstring> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  // One slot of MAX_PATH characters per file, plus the final empty string.
-  std::vector<wchar_t> buffer(static_cast<size_t>(count) * MAX_PATH + 1, L'\0');
   for (UINT i = 0; i < count; ++i) {
-    wchar_t* slot = buffer.data() + static_cast<size_t>(i) * MAX_PATH;
-    if (DragQueryFileW(drop, i, slot, MAX_PATH) == 0) continue;
+    // Each name as long as it is: a path may be longer than MAX_PATH, and a
+    // cut one would name another file or none.
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    if (length == 0) continue;
+    std::wstring path(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, &path[0], length + 1) != length) continue;
+    path.resize(length);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(slot, &found);
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) continue;
     FindClose(search);
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    paths.emplace_back(slot);
+    paths.push_back(std::move(path));
   }
   DragFinish(drop);
   if (!paths.empty()) m_speechToText.AddRows(paths);

@@ -85,10 +85,19 @@ void CMessageWnd::OpenResultFile() {
 void CMessageWnd::ShowResultInFolder() {
   if (m_result == nullptr) return;
   const std::wstring parameters = ExplorerSelectParameters(m_result->outputPath);
-  m_shellOpen(L"explorer.exe", parameters, SW_SHOWDEFAULT);
+  m_shellOpen(ExplorerPath(), parameters, SW_SHOWDEFAULT);
 }
 
 std::wstring ExplorerSelectParameters(const std::wstring& path) { return L"/select,\"" + path + L"\""; }
+
+std::wstring ExplorerPath() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return L"C:\\Windows\\explorer.exe";  // the system's own default
+  std::wstring path(folder, length);
+  if (path.back() != L'\\') path += L'\\';
+  return path + L"explorer.exe";
+}
 
 // --- Launchers ---
 

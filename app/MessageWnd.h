@@ -66,3 +66,7 @@ UINT ConfirmQuit(HWND mainWindow);
 // The parameters given to Explorer to show `path` selected; the path is
 // quoted so that one with spaces or commas stays one argument.
 std::wstring ExplorerSelectParameters(const std::wstring& path);
+// Explorer's full path in the Windows folder: started by its bare name, the
+// program (which runs elevated) would take whatever explorer.exe the search
+// order finds first, its own folder or the current one included.
+std::wstring ExplorerPath();

@@ -35,7 +35,7 @@ CControlUI* Page::Bound(const wchar_t* name) {
 std::wstring Page::AskForFolder() { return m_chooseFolder ? m_chooseFolder(Window()) : ChooseFolder(Window()); }
 
 bool Page::SaveFolderSetting(const wchar_t* key, const std::wstring& folder) {
-  if (WritePrivateProfileStringW(L"soft", key, folder.c_str(), State().iniPath.c_str())) return true;
+  if (WriteSetting(State().iniPath, L"soft", key, folder.c_str())) return true;
   const DWORD error = GetLastError();
   DebugTrace(L"settings: %ls cannot be written to %ls (error %lu)", key, State().iniPath.c_str(), error);
   ShowUserMessage(Window(), FormatFailureMessage(kMessageFolderNotSaved, kMessageFolderNotSavedPlain, error));

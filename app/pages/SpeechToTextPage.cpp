@@ -372,6 +372,8 @@ RecognitionSettings SpeechToTextPage::CurrentRecognitionSettings() {
   settings.model = m_v2tModel;
   settings.format = m_v2tFormat.empty() ? L"txt" : m_v2tFormat;
   settings.service = SpeechServiceOf(State().endpoints());
+  settings.taskTimeoutSeconds =
+      ReadTimeLimitSetting(State().iniPath, L"sttTaskTimeoutSeconds", kDefaultRecognitionTaskTimeoutSeconds);
   return settings;
 }
 
@@ -411,7 +413,7 @@ void SpeechToTextPage::OpenResultFile(UINotify& msg) {
 void SpeechToTextPage::OpenResultFolder(UINotify& msg) {
   Voice2TextJob* job = RowJobOf(msg);
   if (job == nullptr || job->status != kV2tDone) return;
-  ShellOpen(L"explorer.exe", ExplorerSelectParameters(job->outputPath));
+  ShellOpen(ExplorerPath(), ExplorerSelectParameters(job->outputPath));
 }
 
 void SpeechToTextPage::ShellOpen(const std::wstring& file, const std::wstring& parameters) {

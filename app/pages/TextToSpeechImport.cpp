@@ -24,8 +24,10 @@ namespace {
 
 // The characters the editor holds, and the count's "n/5000".
 constexpr long kEditorLimit = 5000;
-// A text file larger than this is not a text to speak; reading stops there.
-constexpr size_t kMaxImportBytes = 64u << 20;
+// What is read of a text file: the most the editor can show of it (its mark,
+// then 5000 characters of UTF-8's longest form, each with a CR LF beside it).
+// The rest of a larger file is beyond the editor's limit.
+constexpr size_t kImportReadBytes = 3 + static_cast<size_t>(kEditorLimit) * (4 + 2);
 
 std::u16string WidenAnsi(const std::string& bytes) {
   std::u16string text;
@@ -99,12 +101,15 @@ bool TextToSpeechPage::ImportTextFile(const std::wstring& path) {
   auto* editor = ControlAs<CRichEditUI>(m_editor, L"RichEdit");
   if (editor == nullptr) return false;
   ByteBuffer bytes;
+  bool cut = false;
   DWORD error = 0;
-  if (ReadWholeFile(path, kMaxImportBytes, bytes, &error) != FileReadResult::kOk) {
+  if (ReadFileStart(path, kImportReadBytes, bytes, &cut, &error) != FileReadResult::kOk) {
     DebugTrace(L"text import: cannot read %ls (error %lu)", path.c_str(), error);
     return false;  // the editor stays as it was
   }
-  const std::string raw(bytes.size() != 0 ? bytes.data() : "", bytes.size());
+  std::string raw(bytes.size() != 0 ? bytes.data() : "", bytes.size());
+  bytes = ByteBuffer();
+  if (cut) raw = WithoutCutUtf8Character(raw);
   const std::u16string text = TextForEditor(DecodeTextFile(raw, WidenAnsi));
   std::wstring wide(text.begin(), text.end());
   // More than the editor holds is cut here rather than appended and cut back.

@@ -121,7 +121,7 @@ void TextToSpeechPage::Reset() {
   // What the page still plays or makes belongs to what the reset clears
   // (the window refuses the reset while a conversion runs).
   StopRun();
-  m_job->bgmWorkName = L"8653098e927d70120c140047a120439aBgm.mp3";
+  m_job->bgmWorkName.clear();  // each run takes a fresh one
   m_job->codec = L"mp3";
   if (auto* option = ControlAs<COptionUI>(m_optMp3, L"Option")) option->SetSelected(true, false);
   m_job->lastResultPath.clear();

@@ -63,9 +63,7 @@ void SetPauseImages(CControlUI* control) {
 
 // The long text's time limit from the settings ("config", "ttsTaskTimeoutSeconds").
 int ReadTaskTimeoutSeconds(const std::wstring& iniPath) {
-  const int seconds = static_cast<int>(
-      GetPrivateProfileIntW(L"config", L"ttsTaskTimeoutSeconds", kDefaultTaskTimeoutSeconds, iniPath.c_str()));
-  return seconds > 0 ? seconds : kDefaultTaskTimeoutSeconds;
+  return ReadTimeLimitSetting(iniPath, L"ttsTaskTimeoutSeconds", kDefaultTaskTimeoutSeconds);
 }
 
 }  // namespace
@@ -193,8 +191,6 @@ bool TextToSpeechPage::StartTtsWork(TtsWorkKind kind) {
   const bool longText = work->kind == TtsWorkKind::kLongText;
   // Only the task polls against the bound; the single request need not wait for the settings file.
   if (longText) work->taskTimeoutSeconds = ReadTaskTimeoutSeconds(State().iniPath);
-  // The long text runs beside a listen test: it writes a music work file of its own.
-  if (longText) work->job.bgmWorkName = L"Task" + work->job.bgmWorkName;
   // The speech service the client state's endpoints name, trusting their authority.
   work->job.speechService = SpeechServiceOf(State().endpoints());
   if (!longText) state.workGeneration = m_settingsGeneration;

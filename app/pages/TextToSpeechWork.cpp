@@ -24,6 +24,24 @@ std::wstring NewResultName(const std::wstring& codec) {
   return ComputeMd5HexW(std::to_string(GetLocalTimeMs())) + L"." + codec;
 }
 
+// Gives the run a music work file of its own: a fresh name, created here
+// (exclusively), for its ffmpeg passes to write into. A known name in the
+// shared temp folder would let anyone lay a file (or a link) there for the
+// elevated pass to write over. False when no name could be taken.
+bool TakeMusicWorkFile(ConvertJob& job) {
+  if (job.bgmSourcePath.empty()) return true;
+  const std::wstring stamp = std::to_wstring(GetLocalTimeMs());
+  const std::wstring path = CreateUnderFreeName(
+      [&](uint32_t index) { return job.tempFolder + L"bgm_" + stamp + L"_" + std::to_wstring(index) + L".mp3"; },
+      CreateNewEmptyFile);
+  if (path.empty()) {
+    DebugTrace(L"text-to-speech: no music work file in %ls (error %lu)", job.tempFolder.c_str(), GetLastError());
+    return false;
+  }
+  job.bgmWorkName = path.substr(job.tempFolder.size());
+  return true;
+}
+
 // Copies the single request's result into the output folder under the first
 // free name from this moment on (a file already there is never written over);
 // the target becomes the job's output path.
@@ -100,9 +118,15 @@ void RunWork(const std::shared_ptr<TtsWork>& work, const StopToken& stop,
   self->job.SetReport(&report);
   self->job.SetStopToken(&stop);
   self->job.SetChildRecord(self->childRecord.get());
-  if (!RunCatching([&] { self->succeeded = run(*self, stop); }, "text-to-speech work")) {
-    self->succeeded = false;  // an exception (memory ran out) fails this work, not the program
-    if (self->messages.empty()) self->messages.push_back(kMessageInternalError);
+  if (!TakeMusicWorkFile(self->job)) {
+    self->succeeded = false;
+    self->messages.push_back(kMessageInternalError);
+  } else {
+    if (!RunCatching([&] { self->succeeded = run(*self, stop); }, "text-to-speech work")) {
+      self->succeeded = false;  // an exception (memory ran out) fails this work, not the program
+      if (self->messages.empty()) self->messages.push_back(kMessageInternalError);
+    }
+    if (!self->job.bgmSourcePath.empty()) DeleteFileW((self->job.tempFolder + self->job.bgmWorkName).c_str());
   }
   self->job.SetStopToken(nullptr);
   self->job.SetReport(nullptr);

@@ -42,6 +42,7 @@ int32_t RecognizeSourceFile(Voice2TextJob& job, const RecognitionSettings& setti
   const bool split = SplitAudioForRecognition(job);
   const std::wstring folder = settings.outputFolder.empty() ? job.folder : settings.outputFolder;
   if (!settings.model.empty()) job.engineModelType = settings.model;
+  job.taskTimeoutSeconds = settings.taskTimeoutSeconds;
   job.outputFolder = folder;
   // The name is taken when the transcript is created, minutes from now (a
   // name free now may not be then); this one only says the format.

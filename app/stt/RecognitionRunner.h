@@ -30,6 +30,7 @@ struct RecognitionSettings {
   std::wstring model;         // recognition model ("16k_zh", "16k_en"); empty keeps the job's
   std::wstring format;        // "txt", "doc" or "docx"
   SpeechService service;      // where the segments go and what their HTTPS trusts
+  int taskTimeoutSeconds = kDefaultRecognitionTaskTimeoutSeconds;  // bound of polling one task
 };
 
 // The work of one admitted worker; returns the job's end status (kV2tDone or

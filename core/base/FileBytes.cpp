@@ -24,8 +24,15 @@ bool WriteAllBytes(HANDLE file, const void* bytes, size_t size, DWORD* error) {
   return true;
 }
 
-FileReadResult ReadWholeFile(const std::wstring& path, size_t maxBytes, ByteBuffer& bytes, DWORD* error) {
+namespace {
+
+// Reads the file's first bytes, at most `maxBytes`: all of them when
+// `wholeOnly` is set (a larger file is then kTooLarge). `cut` tells whether
+// the file holds more than was read.
+FileReadResult ReadFromStart(const std::wstring& path, size_t maxBytes, bool wholeOnly, ByteBuffer& bytes,
+                             DWORD* error, bool* cut) {
   bytes = ByteBuffer();
+  if (cut != nullptr) *cut = false;
   if (error != nullptr) *error = 0;
   OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -38,8 +45,10 @@ FileReadResult ReadWholeFile(const std::wstring& path, size_t maxBytes, ByteBuff
     if (error != nullptr) *error = GetLastError();
     return FileReadResult::kCannotRead;
   }
-  if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) return FileReadResult::kTooLarge;
-  if (!bytes.Allocate(static_cast<size_t>(size.QuadPart))) {
+  const bool larger = static_cast<unsigned long long>(size.QuadPart) > maxBytes;
+  if (larger && wholeOnly) return FileReadResult::kTooLarge;
+  if (cut != nullptr) *cut = larger;
+  if (!bytes.Allocate(larger ? maxBytes : static_cast<size_t>(size.QuadPart))) {
     if (error != nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
     return FileReadResult::kCannotRead;
   }
@@ -57,6 +66,16 @@ FileReadResult ReadWholeFile(const std::wstring& path, size_t maxBytes, ByteBuff
     pos += done;
   }
   return FileReadResult::kOk;
+}
+
+}  // namespace
+
+FileReadResult ReadWholeFile(const std::wstring& path, size_t maxBytes, ByteBuffer& bytes, DWORD* error) {
+  return ReadFromStart(path, maxBytes, true, bytes, error, nullptr);
+}
+
+FileReadResult ReadFileStart(const std::wstring& path, size_t maxBytes, ByteBuffer& bytes, bool* cut, DWORD* error) {
+  return ReadFromStart(path, maxBytes, false, bytes, error, cut);
 }
 
 bool WriteFileBytes(const std::wstring& path, const void* bytes, size_t size, DWORD* error) {

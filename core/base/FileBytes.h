@@ -24,6 +24,12 @@ enum class FileReadResult {
 // `error` (when given) receives the system's error code, or 0 for kTooLarge.
 FileReadResult ReadWholeFile(const std::wstring& path, size_t maxBytes, ByteBuffer& bytes, DWORD* error = nullptr);
 
+// Reads a file's first `maxBytes` bytes (all of a smaller file), whatever its
+// size; `cut` (when given) tells whether the file holds more. Failures as
+// ReadWholeFile's; never kTooLarge.
+FileReadResult ReadFileStart(const std::wstring& path, size_t maxBytes, ByteBuffer& bytes, bool* cut = nullptr,
+                             DWORD* error = nullptr);
+
 // Writes every byte at the file's position, in as many writes as it takes.
 // On failure `error` receives the system's error code, or 0 when the system
 // reported none (a write that moved nothing), never a stale one.

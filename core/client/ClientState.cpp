@@ -4,6 +4,7 @@
 #include "core/base/DebugTrace.h"
 #include "core/base/ExecutableFolder.h"
 #include "core/base/FileBytes.h"
+#include "core/base/ScopedHandle.h"
 #include "core/base/TextConversion.h"
 #include "core/client/HardwareStrings.h"
 
@@ -40,11 +41,36 @@ std::wstring ReadProfileText(const wchar_t* section, const wchar_t* key, DWORD m
 int ReadPositiveSetting(const wchar_t* key, int fallback, const std::wstring& file) {
   const int value = static_cast<int>(GetPrivateProfileIntW(kSoftSection, key, 0, file.c_str()));
   if (value > 0) return value;
-  WritePrivateProfileStringW(kSoftSection, key, std::to_wstring(fallback).c_str(), file.c_str());
+  WriteSetting(file, kSoftSection, key, std::to_wstring(fallback).c_str());
   return fallback;
 }
 
 }  // namespace
+
+bool WriteSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+  // The profile functions write a file they create (or find empty) in the ANSI
+  // code page, where a folder name outside it turns into "?"; one that starts
+  // with the UTF-16LE mark they keep in UTF-16. A file with content (an ANSI
+  // one too) is left as it is.
+  {
+    const OwnedHandle opened(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (opened && GetFileSizeEx(opened.Get(), &size) && size.QuadPart == 0) {
+      static const unsigned char kUtf16Mark[] = {0xFF, 0xFE};
+      DWORD error = 0;
+      if (!WriteAllBytes(opened.Get(), kUtf16Mark, sizeof kUtf16Mark, &error)) {
+        DebugTrace(L"settings: %ls cannot be started (error %lu)", file.c_str(), error);
+      }
+    }
+  }  // closed: the profile functions open it themselves
+  return WritePrivateProfileStringW(section, key, value, file.c_str()) != FALSE;
+}
+
+int ReadTimeLimitSetting(const std::wstring& file, const wchar_t* key, int fallback) {
+  const int seconds = static_cast<int>(GetPrivateProfileIntW(kConfigSection, key, fallback, file.c_str()));
+  return seconds > 0 ? seconds : fallback;
+}
 
 ClientState& GetClientState() {
   // Never destroyed: background threads may still read it while the process ends.
@@ -100,7 +126,7 @@ bool ClientState::LoadAccountRecord() {
 int ClientState::LoadSettings() {
   softId = ReadPositiveSetting(L"id", kDefaultSoftId, iniPath);
   version = ReadPositiveSetting(L"version", kDefaultVersion, iniPath);
-  WritePrivateProfileStringW(kSoftSection, L"showVersion", kShownVersion, iniPath.c_str());
+  WriteSetting(iniPath, kSoftSection, L"showVersion", kShownVersion);
   driveUrlV2W = ReadProfileText(kSoftSection, L"DriveUrlV2W", kFolderCharacters, iniPath);
   driveUrlW2V = ReadProfileText(kSoftSection, L"DriveUrlW2V", kFolderCharacters, iniPath);
 
@@ -108,7 +134,7 @@ int ClientState::LoadSettings() {
   uuid = WideToAnsi(ReadProfileText(kConfigSection, L"uuid", kUuidCharacters, iniPath));
   if (uuid.empty() || !ValidateDeviceId(uuid, *m_hardware)) {
     uuid = GenerateDeviceId(*m_hardware);
-    WritePrivateProfileStringW(kConfigSection, L"uuid", AnsiToWide(uuid).c_str(), iniPath.c_str());
+    WriteSetting(iniPath, kConfigSection, L"uuid", AnsiToWide(uuid).c_str());
   }
   return 1;
 }

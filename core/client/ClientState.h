@@ -118,6 +118,17 @@ class ClientState {
   UsageReports usageReports;
 };
 
+// Writes one key of the settings file `file` (WritePrivateProfileStringW), first
+// starting a missing or empty file as UTF-16LE with its byte-order mark, so that every
+// character of a value (a folder name outside the code page) is kept. The
+// thread's last error says why it failed.
+bool WriteSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
+
+// A time limit in seconds from section "config" of the settings file `file`;
+// a missing, zero or negative value gives `fallback`. Read as a job starts, so
+// a changed setting counts from the next job.
+int ReadTimeLimitSetting(const std::wstring& file, const wchar_t* key, int fallback);
+
 // The program's one client state, made on first use (start-up does that before
 // any window or thread exists).
 ClientState& GetClientState();

@@ -8,6 +8,7 @@
 #include "core/base/portable/TextHelpers.h"
 #include "core/stt/TranscriptOutput.h"
 #include "core/stt/Voice2TextJob.h"
+#include "core/stt/portable/RecognizedText.h"
 #include "core/transport/SpeechService.h"
 #include "core/transport/portable/SpeechRequest.h"
 
@@ -76,7 +77,10 @@ bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service) {
   if (count == 0) return false;
   ReportProgress(job, static_cast<int>(1.0 / static_cast<double>(count) * 50));
   const bool document = IsDocumentOutput(job.outputPath);
+  // English words of two segments would run together without a space.
+  const bool spaced = job.engineModelType == L"16k_en";
   std::string documentText;
+  std::string lastText;  // the last segment text that was not empty
   for (size_t i = 1; i <= count; ++i) {
     if (job.StopRequested()) return false;
     const std::string& url = job.segmentUrls[i - 1];
@@ -88,12 +92,24 @@ bool RecognizeAudioSegments(Voice2TextJob& job, const SpeechService& service) {
       return false;
     }
     std::string text;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(job.taskTimeoutSeconds) * 1000;
     int32_t status = PollRecognitionTask(text, created.taskId, service, job.report, job.stop);
     while (status != kRecognitionDone && status != kRecognitionFailed) {
+      // A task the service never finishes would hold the row, and one of the
+      // three working places, for ever.
+      if (GetTickCount64() >= deadline) {
+        DebugTrace(L"speech-to-text: task %llu not finished after %d s",
+                   static_cast<unsigned long long>(created.taskId), job.taskTimeoutSeconds);
+        ReportMessage(job.report, kMessageTaskFailed);
+        return false;
+      }
       if (!WaitUnlessStopped(job, kPollIntervalMs)) return false;
       status = PollRecognitionTask(text, created.taskId, service, job.report, job.stop);
     }
     if (status == kRecognitionFailed) return false;
+    const std::string joint = SegmentJoint(lastText, text, spaced);
+    if (!text.empty()) lastText = text;
+    text.insert(0, joint);
 
     if (!document) {
       if (i == 1 && !CreateTranscriptFile(job)) return false;

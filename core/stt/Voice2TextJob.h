@@ -19,6 +19,11 @@
 
 struct SpeechService;
 
+// How long one recognition task is polled before the job gives up on it: a
+// 116-second segment is recognised in well under a minute, so this leaves the
+// service ample room.
+constexpr int kDefaultRecognitionTaskTimeoutSeconds = 600;
+
 struct Voice2TextJob {
   int32_t rowNumber = 0;                   // 1-based number of the row in the list
   std::wstring fileName;                   // the source's file name with extension
@@ -36,6 +41,7 @@ struct Voice2TextJob {
   std::function<std::wstring(int64_t date, uint64_t milliseconds)> outputNameAt;
   std::wstring outputFolder;  // folder of the output file
   std::wstring tempFolder;    // folder of the temporary files, ending with "\"; empty = the user's
+  int taskTimeoutSeconds = kDefaultRecognitionTaskTimeoutSeconds;  // bound of polling one task
   std::atomic<int32_t> status{0};    // kV2tWaiting .. kV2tFailed, written by the worker and the page
   std::atomic<int32_t> progress{0};  // percent shown in the row
   // The running worker's stop token, set by the worker for the length of its
@@ -68,8 +74,9 @@ bool SplitAudioForRecognition(Voice2TextJob& job);
 // job (no transcript may silently lack a segment). Reports no message.
 bool UploadAudioSegments(Voice2TextJob& job, const SpeechService& service);
 
-// Creates and polls a recognition task per URL, in order, and delivers the
-// texts to outputPath: appended to a text file as they arrive, or, for a
+// Creates and polls a recognition task per URL, in order (each task for at
+// most taskTimeoutSeconds: one still running then fails the job with the
+// message of a failed task), and delivers the texts to outputPath: appended to a text file as they arrive, or, for a
 // .doc/.docx name, written whole by Pagemint.exe after the last segment. The
 // file is created (CreateTranscriptFile) when the first text is delivered,
 // never over a file that is there.

@@ -28,14 +28,15 @@
 // calls it too, so nothing is initialised per request.
 bool InitializeHttpTransport();
 
-// Limits that keep a dead server from holding a worker: a connection must be
-// made within the connect time-out, and a transfer that moves fewer than
-// `lowSpeedBytesPerSecond` for `lowSpeedSeconds` is abandoned. A slow but live
-// server is not cut off, however long the transfer takes. Tests shorten them;
-// read-only once transfers run.
+// Limits that keep a dead or stalled server from holding a worker: a
+// connection must be made within the connect time-out, and a transfer that
+// moves fewer than `lowSpeedBytesPerSecond` for `lowSpeedSeconds` has stalled
+// and fails as a dropped connection does. A server that trickles a byte now and
+// then is stalled too: the limit lies far above a trickle and far below any
+// working line. Tests shorten them; read-only once transfers run.
 struct HttpTimeouts {
   long connectTimeoutMs = 15000;
-  long lowSpeedBytesPerSecond = 1;
+  long lowSpeedBytesPerSecond = 128;
   long lowSpeedSeconds = 60;
 };
 HttpTimeouts& GetHttpTimeouts();

@@ -9,6 +9,7 @@
 #include "tests/support/RunningProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
 #include "ui/control/ControlUI.h"
@@ -205,6 +206,7 @@ TEST_F(MessageWndTest, TheResultButtonsOpenTheFileOrShowItInItsFolder) {
   ConvertJob job;
   job.outputPath = folder.path() + L"输出 a,b\\1733800000_1.mp3";  // not there: the shell cannot open it
   const std::wstring selectIt = L"/select,\"" + job.outputPath + L"\"";
+  const std::wstring explorer = testfiles::WindowsFolder() + L"explorer.exe";  // by its full path, never searched for
   enum class Shell { kOpens, kFails, kSystem };
   const struct {
     const char* what;
@@ -216,10 +218,10 @@ TEST_F(MessageWndTest, TheResultButtonsOpenTheFileOrShowItInItsFolder) {
     const wchar_t* complaint;  // null: nothing is said
   } cases[] = {
       {"open the file", L"btnOpenFile", Shell::kOpens, job.outputPath.c_str(), nullptr, SW_SHOWNORMAL, nullptr},
-      {"show it in its folder", L"btnOpenPath", Shell::kOpens, L"explorer.exe", &selectIt, SW_SHOWDEFAULT, nullptr},
+      {"show it in its folder", L"btnOpenPath", Shell::kOpens, explorer.c_str(), &selectIt, SW_SHOWDEFAULT, nullptr},
       {"the file cannot be opened", L"btnOpenFile", Shell::kFails, job.outputPath.c_str(), nullptr, SW_SHOWNORMAL,
        L"打开失败，文件不可用"},
-      {"the folder cannot be shown", L"btnOpenPath", Shell::kFails, L"explorer.exe", &selectIt, SW_SHOWDEFAULT, nullptr},
+      {"the folder cannot be shown", L"btnOpenPath", Shell::kFails, explorer.c_str(), &selectIt, SW_SHOWDEFAULT, nullptr},
       {"the system's shell and a missing file", L"btnOpenFile", Shell::kSystem, nullptr, nullptr, 0,
        L"打开失败，文件不可用"},
   };

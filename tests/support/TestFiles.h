@@ -30,6 +30,15 @@ inline bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
+// The Windows folder, with its trailing backslash.
+inline std::wstring WindowsFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+  std::wstring path(folder, length < MAX_PATH ? length : 0);
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path;
+}
+
 inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Names of the files in a folder ending with "\" (no subfolders).

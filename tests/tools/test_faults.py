@@ -47,6 +47,21 @@ class FaultTest(StandinTestCase):
                 self.instance.speech(CATEGORY, https=https)
         self.assertEqual(self.instance.requests(CATEGORY)[-1]["status"], "dropped")
 
+    def test_a_trickled_reply_arrives_whole_one_byte_at_a_time(self):
+        self.instance.script(CATEGORY, {"trickle_ms": 20, "body": "trickled"})
+        parts = self.instance.urls["speechHttp"].split(":")
+        connection = http.client.HTTPConnection("127.0.0.1", int(parts[-1]), timeout=30)
+        connection.request("GET", CATEGORY)
+        response = connection.getresponse()
+        self.assertEqual(response.status, 200)
+        start = time.monotonic()
+        self.assertEqual(response.read(1), b"t")
+        self.assertEqual(response.read(), b"rickled")
+        self.assertGreaterEqual(time.monotonic() - start, 0.1)  # seven more bytes, 20 ms apart
+        connection.close()
+        with self.assertRaises(AssertionError):  # refused: a dropped reply cannot be paced
+            self.instance.script(CATEGORY, {"trickle_ms": 10, "drop": True})
+
     def test_a_body_of_many_bytes_is_streamed_without_a_length(self):
         self.instance.script(CATEGORY, {"body_bytes": 300000})
         parts = self.instance.urls["speechHttp"].split(":")

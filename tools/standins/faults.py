@@ -14,6 +14,7 @@ VOCABULARY = {
     "redirect": ((str,), "answer with a redirect (HTTP 302 unless http_status gives another 3xx) to this URL"),
     "body": ((str,), "reply exactly this body (UTF-8) instead of the service's reply"),
     "body_bytes": ((int,), "reply HTTP 200 with a body of this many bytes, streamed without a length"),
+    "trickle_ms": ((int,), "send the reply's body one byte at a time, this many ms apart"),
     "code": ((int,), "set the reply's \"code\""),
     "members": ((dict,), "set these members of the reply object (any JSON values)"),
     "remove": ((list,), "remove these members from the reply object"),
@@ -56,6 +57,10 @@ def validate(fault):
         return "body_bytes is a count of bytes"
     if "body_bytes" in fault and any(key in fault for key in ("body", "redirect", "http_status", "drop")):
         return "body_bytes is a reply of its own"
+    if "trickle_ms" in fault and fault["trickle_ms"] <= 0:
+        return "trickle_ms is a positive number of milliseconds"
+    if "trickle_ms" in fault and any(key in fault for key in ("body_bytes", "drop")):
+        return "trickle_ms paces a reply that is sent"
     if fault.get("times", 1) == 0 or fault.get("times", 1) < -1:
         return "times is a positive count or -1"
     return None

@@ -160,7 +160,7 @@ class ServiceHandler(BaseHTTPRequestHandler):
                 request.log["service_error"] = repr(error)
                 reply = Reply(500, b"stand-in error: " + repr(error).encode(), "text/plain")
         entry["status"] = reply.status
-        self._send(reply)
+        self._send(reply, fault.get("trickle_ms") if fault else None)
 
     def _stream(self, size):
         """A 200 reply of `size` filler bytes with no length: the body ends only
@@ -180,7 +180,9 @@ class ServiceHandler(BaseHTTPRequestHandler):
         except OSError:
             pass
 
-    def _send(self, reply):
+    def _send(self, reply, trickle_ms=None):
+        """Sends the reply; with `trickle_ms` its body goes one byte at a time,
+        that many milliseconds apart (a server that is alive but never done)."""
         try:
             self.send_response(reply.status)
             self.send_header("Content-Type", reply.content_type)
@@ -189,8 +191,15 @@ class ServiceHandler(BaseHTTPRequestHandler):
                 self.send_header(name, value)
             self.send_header("Connection", "close")
             self.end_headers()
-            if self.command != "HEAD":
+            if self.command == "HEAD":
+                return
+            if trickle_ms is None:
                 self.wfile.write(reply.body)
+                return
+            for index in range(len(reply.body)):
+                self.wfile.write(reply.body[index:index + 1])
+                self.wfile.flush()
+                time.sleep(trickle_ms / 1000.0)
         except OSError:
             pass
 

@@ -133,3 +133,17 @@ std::u16string TextForEditor(const DecodedTextFile& file) {
   }
   return out;
 }
+
+std::string WithoutCutUtf8Character(const std::string& start) {
+  const auto byte = [&start](size_t i) { return static_cast<unsigned char>(start[i]); };
+  size_t continuations = 0;
+  while (continuations < 3 && continuations < start.size() && (byte(start.size() - 1 - continuations) & 0xC0) == 0x80) {
+    ++continuations;
+  }
+  if (continuations == start.size()) return start;
+  const size_t lead = start.size() - 1 - continuations;
+  const unsigned char first = byte(lead);
+  const size_t announced = (first & 0xE0) == 0xC0 ? 1 : (first & 0xF0) == 0xE0 ? 2 : (first & 0xF8) == 0xF0 ? 3 : 0;
+  if (announced == 0 || continuations >= announced) return start;
+  return start.substr(0, lead);
+}

@@ -34,6 +34,11 @@ bool IsValidUtf8(const std::string& bytes);
 // UTF-8 to UTF-16; each ill-formed byte becomes U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& bytes);
 
+// The start of a longer file without the UTF-8 character its end cuts in two
+// (a lead byte with fewer continuation bytes than it announces), so that the
+// start of a UTF-8 file still reads as UTF-8. Other bytes stay as they are.
+std::string WithoutCutUtf8Character(const std::string& start);
+
 // Decodes a whole file. `widenAnsi` is called only for a file of the kAnsi kind.
 // An odd last byte of a UTF-16 file is dropped.
 DecodedTextFile DecodeTextFile(const std::string& bytes, const AnsiWidener& widenAnsi);

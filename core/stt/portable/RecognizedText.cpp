@@ -40,3 +40,10 @@ std::string RemoveBracketTags(const std::string& text) {
   out.append(text, pos, std::string::npos);
   return out;
 }
+
+std::string SegmentJoint(const std::string& before, const std::string& next, bool spaced) {
+  if (!spaced || before.empty() || next.empty() || IsSpace(before.back()) || IsSpace(next.front())) {
+    return std::string();
+  }
+  return " ";
+}

@@ -5,8 +5,8 @@
 // messages shown by the UI thread, the shell calls for results, the settings
 // a started row takes, workers stopped when the window ends, and a worker's
 // status post finding its row by its job. The
-// recognition itself is replaced by a stand-in work (the real one runs in
-// the program's end-to-end test).
+// recognition itself is mostly replaced by a stand-in work (the real one runs
+// in the program's end-to-end test, and here where a row's bound is tested).
 #include "app/MainWnd.h"
 #include "app/stt/Voice2TextListItemUI.h"
 #include "app/AppMessages.h"
@@ -17,12 +17,14 @@
 #include "core/base/JobMessages.h"
 #include "core/transport/HttpClient.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/core/stt/Voice2TextTesting.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/FileDrop.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Standin.h"
+#include "tests/support/StandinSpeechService.h"
 #include "tests/support/UserMessageRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "ui/control/ContainerUI.h"
@@ -209,6 +211,22 @@ TEST_F(SpeechToTextPageTest, DroppedAudioFilesBecomeOneRowEach) {
   EXPECT_TRUE(SaveWindowPng(L"stt-page-rows-waiting.png", window->GetHandle()));
 }
 
+// A dropped file is taken by its whole path, also one longer than MAX_PATH.
+TEST_F(SpeechToTextPageTest, ADroppedFileWithAPathLongerThanMaxPathIsTakenWhole) {
+  std::wstring deep = folder.path();
+  for (const wchar_t letter : {L'a', L'b', L'c'}) {
+    deep += std::wstring(90, letter) + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+  }
+  const std::wstring path = deep + L"录音 long.mp3";
+  ASSERT_GT(path.size(), static_cast<size_t>(MAX_PATH));
+  ASSERT_TRUE(testfiles::WriteFileBytes(path, "x"));
+  Drop({path});
+  ASSERT_EQ(page().Rows().size(), 1u);
+  EXPECT_EQ(page().Rows()[0]->sourcePath, path);
+  EXPECT_EQ(page().Rows()[0]->fileName, L"录音 long.mp3");
+}
+
 // Seven rows started together all finish, never more than three at work: the
 // others show "converting" and wait for their turn.
 TEST_F(SpeechToTextPageTest, StartAllRunsSevenRowsThreeAtATime) {
@@ -377,7 +395,7 @@ TEST_F(SpeechToTextPageTest, ResultsOpenThroughTheShellWithTheirPathsWhole) {
   ClickRow(0, L"btnOpenPath");
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], std::make_pair(result, std::wstring()));
-  EXPECT_EQ(opened[1], std::make_pair(std::wstring(L"explorer.exe"), L"/select,\"" + result + L"\""));
+  EXPECT_EQ(opened[1], std::make_pair(testfiles::WindowsFolder() + L"explorer.exe", L"/select,\"" + result + L"\""));
 
   DeleteFileW(result.c_str());
   MessageWindowAnswer answer(L"btn_ok", window->GetHandle());
@@ -521,8 +539,9 @@ TEST_F(SpeechToTextPageTest, AddingAFolderAddsItsOwnAudioFilesOnly) {
 }
 
 // 更改目录 picks where transcripts go: the path box shows the folder, the
-// settings keep it (with its separator) for the next start, and the next
-// row started writes into it. Cancelling keeps what was there.
+// settings keep it (with its separator) for the next start, even a name the
+// code page cannot hold, and the next row started writes into it. Cancelling
+// keeps what was there.
 TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
   std::vector<RecognitionSettings> seen;
   page().SetRecognitionWork([&seen](Voice2TextJob&, const RecognitionSettings& settings) {
@@ -533,14 +552,14 @@ TEST_F(SpeechToTextPageTest, TheChosenRecognitionFolderIsShownKeptAndUsed) {
   ClickAndChooseFolder(page(), *driver, L"btnChangeVoicePath", std::wstring());  // cancelled
   EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), shownBefore);
 
-  const std::wstring chosen = folder.Subfolder(L"转写 结果");
+  const std::wstring chosen = folder.Subfolder(L"转写 สมชาย");
   const std::wstring withoutSeparator = chosen.substr(0, chosen.size() - 1);
   ClickAndChooseFolder(page(), *driver, L"btnChangeVoicePath", withoutSeparator);
   EXPECT_EQ(std::wstring(driver->Find(L"savePathEdit")->GetText().GetText()), withoutSeparator);
   EXPECT_EQ(state.driveUrlV2W, withoutSeparator);
-  wchar_t kept[MAX_PATH] = {};
-  GetPrivateProfileStringW(L"soft", L"DriveUrlV2W", L"", kept, MAX_PATH, state.iniPath.c_str());
-  EXPECT_EQ(std::wstring(kept), chosen);
+  ClientState nextStart{folder.path()};
+  nextStart.LoadSettings();
+  EXPECT_EQ(nextStart.driveUrlV2W, chosen);
 
   Drop(Files({L"a.mp3"}));
   ClickRow(0, L"btnSingleVocie2Text");
@@ -576,6 +595,56 @@ TEST_F(SpeechToTextPageTest, ClosingTheWindowAbortsRunningTransfers) {
   EXPECT_LT(took, 8000u);
   EXPECT_EQ(returned.load(), 3);
   EXPECT_EQ(started.load(), 3);
+}
+
+// Recognition tasks the service never finishes hold their rows only as long
+// as the settings allow: each such row fails with the message of a failed
+// task, and the row waiting behind the three then runs and finishes. Here the
+// rows do the real work (ffmpeg, upload, tasks) against the stand-in.
+TEST_F(SpeechToTextPageTest, TasksThatNeverFinishFailTheirRowsAndFreeTheirPlaces) {
+  standin::Instance instance;
+  STANDIN_OR_SKIP(instance);
+  const std::string taskPath = "/colud/ars/voice2TextTask.php";
+  ASSERT_TRUE(instance.Script(taskPath, R"({"match":"url=","task_status":[1],"times":3})"));  // running for ever
+  ASSERT_TRUE(instance.Script(taskPath, R"({"match":"url=","task_status":[1,2],"result_text":"fourth"})"));
+  ASSERT_TRUE(WriteSetting(state.iniPath, L"config", L"sttTaskTimeoutSeconds", L"3"));
+  const SpeechService service = StandinSpeechService(instance);
+  page().SetRecognitionWork([&service](Voice2TextJob& job, const RecognitionSettings& settings) {
+    RecognitionSettings toStandin = settings;
+    toStandin.service = service;
+    return RecognizeSourceFile(job, toStandin);
+  });
+  std::vector<std::wstring> sources;
+  for (const wchar_t* name : {L"a.wav", L"b.wav", L"c.wav", L"d.wav"}) {
+    sources.push_back(folder / name);
+    ASSERT_TRUE(v2ttest::MakeTone(sources.back(), 2));
+  }
+  Drop(sources);
+  ASSERT_TRUE(driver->Click(L"btnVoice2Text"));
+  ASSERT_TRUE(PumpUntil([&] { return page().RunningCount() == 0; }, 90000)) << "rows still converting";
+  driver->PumpFor(300);
+
+  int failed = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Voice2TextJob& job = *page().Rows()[static_cast<size_t>(i)];
+    if (job.status == kV2tFailed) {
+      ++failed;
+      EXPECT_TRUE(RowShows(i, L"voiceEndError")) << i;
+    } else {
+      EXPECT_EQ(job.status, kV2tDone) << i;
+      EXPECT_TRUE(RowShows(i, L"voiceEndSucces")) << i;
+      std::string text;
+      EXPECT_TRUE(testfiles::ReadFileBytes(job.outputPath, &text));
+      EXPECT_EQ(text, "fourth");
+    }
+  }
+  EXPECT_EQ(failed, 3);
+  const auto notices = apptest::OtherWindowsWith(L"titleTips", window->GetHandle());
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(std::wstring(notices[0]->FindControlByName(L"titleTips")->GetText().GetText()), kMessageTaskFailed);
+  EXPECT_TRUE(SaveWindowPng(L"stt-page-tasks-never-finish.png", window->GetHandle()));
+  for (auto* notice : notices) WindowDriver(*notice).Click(L"btn_ok");
+  driver->PumpFor(200);
 }
 
 // --- Status posts, in the whole main window ---

@@ -14,6 +14,7 @@
 #include "core/base/TextConversion.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
+#include "core/media/ProcessRunner.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/AppWindowTesting.h"
 #include "tests/support/DebugOutputRecorder.h"
@@ -296,6 +297,37 @@ TEST_F(TtsPageTest, AFailedCopyIsReportedWithItsErrorByTheUiThreadAndNoResultIsS
   EXPECT_FALSE(Visible(L"gifConvert"));
   EXPECT_EQ(instance.Count(kSynthesis), 1);
   EXPECT_TRUE(SaveWindowPng(L"tts-page-copy-failed.png", window->GetHandle()));
+}
+
+// The music's work file of a run has a fresh name the run created itself:
+// files lying in the temp folder under any name the program once used are
+// never written over, and the work file goes once the run is done.
+TEST_F(TtsPageTest, TheMusicWorkFileIsFreshForEachRunAndWritesOverNothing) {
+  Job().tempFolder = folder.Subfolder(L"temp");
+  const std::wstring planted[] = {Job().tempFolder + L"8653098e927d70120c140047a120439aBgm.mp3",
+                                  Job().tempFolder + L"Task8653098e927d70120c140047a120439aBgm.mp3"};
+  for (const std::wstring& path : planted) ASSERT_TRUE(testfiles::WriteFileBytes(path, "not ours"));
+  const std::wstring music = folder.path() + L"music.wav";
+  std::string log;
+  uint32_t exitCode = 1;
+  RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=frequency=330:duration=8 \"" + music + L"\"", exitCode, log);
+  ASSERT_EQ(exitCode, 0u) << log;
+  Job().bgmSourcePath = music;
+
+  TypeText(L"背景音乐的临时文件每次都是新的。");
+  ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
+  ASSERT_TRUE(WaitUntil([&] { return !g_windows.empty() || !Shown().empty(); }, 60000)) << "no result window";
+  ASSERT_TRUE(Shown().empty()) << WideToUtf8(Shown()[0].text);
+  EXPECT_EQ(g_windows[0].text, L"恭喜您，转换成功！");
+  EXPECT_EQ(testfiles::ListFiles(output.path()).size(), 1u);
+  for (const std::wstring& path : planted) {
+    std::string bytes;
+    EXPECT_TRUE(testfiles::ReadFileBytes(path, &bytes));
+    EXPECT_TRUE(bytes == "not ours") << "written over: " << WideToUtf8(path);
+  }
+  for (const std::wstring& file : testfiles::ListFiles(Job().tempFolder)) {
+    EXPECT_EQ(file.find(L"bgm_"), std::wstring::npos) << "left behind: " << WideToUtf8(file);
+  }
 }
 
 TEST_F(TtsPageTest, AConversionStopsAWaitingPreviewWithinItsBoundAndConvertsWithoutItsMessages) {
@@ -1279,7 +1311,7 @@ TEST_F(TtsPageTest, RemovingTheMusicSetsItsDelaysToZero) {
   EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
+TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesAndAnySizeWithinTheLimit) {
   SKIP_WITHOUT_NON_ASCII_NAMES();
   const std::string manyCharacters = [] {
     std::string text;
@@ -1299,6 +1331,10 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
       {L"long.txt", manyCharacters, std::wstring(5000, L'字')},
       // The cut at 5000 characters falls between the halves of an emoji: it goes whole.
       {L"long_emoji.txt", std::string(4999, 'a') + "\xF0\x9F\x98\x80" "b", std::wstring(4999, L'a')},
+      // Only the start is read, whatever the size; where the read ends inside
+      // a character, the file still reads as UTF-8.
+      {L"huge.txt", manyCharacters + std::string(65u << 20, ' '), std::wstring(5000, L'字')},
+      {L"long_shifted.txt", "a" + manyCharacters + manyCharacters, L"a" + std::wstring(4999, L'字')},
   };
   for (const auto& c : cases) {
     const std::wstring path = folder.path() + c.name;
@@ -1344,10 +1380,11 @@ TEST_F(TtsPageTest, ImportReadsEveryEncodingAndWideFileNamesWithinTheLimit) {
 
 // The save folder the page shows is the one the settings file holds: a write
 // that fails tells the user, and the folder shown, used and kept stays the
-// saved one, so the next start shows what the page showed.
+// saved one, so the next start shows what the page showed, even a name that
+// the code page cannot hold.
 TEST_F(TtsPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   const std::wstring ini = state.iniPath;
-  const std::wstring first = output.path() + L"first";
+  const std::wstring first = output.path() + L"สมชาย first";
   const std::wstring second = output.path() + L"second";
   std::wstring offered = first;
   int asked = 0;
@@ -1387,6 +1424,9 @@ TEST_F(TtsPageTest, AChosenFolderIsTakenOnlyOnceTheSettingsHoldIt) {
   EXPECT_EQ(Text(L"savePathVoice"), first);
   EXPECT_EQ(state.driveUrlW2V, first);
   EXPECT_EQ(window->TextToSpeech().GetJob()->outputFolder, first);
+  ClientState nextStart{folder.path()};
+  nextStart.LoadSettings();
+  EXPECT_EQ(nextStart.driveUrlW2V, first);
 }
 
 // --- The editor, its sliders and its limit, in the whole main window ---

@@ -30,6 +30,30 @@ TEST(ReadWholeFile, ReadsWithinTheLimitAndSaysWhyNot) {
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// The start of a file of any size, and whether more follows.
+TEST(ReadFileStart, ReadsTheStartOfAnySizeAndSaysWhetherMoreFollows) {
+  ScratchFolder scratch(L"file_bytes_start");
+  const std::wstring file = scratch / L"five.bin";
+  ASSERT_TRUE(ScratchFolder::WriteFileBytes(file, std::string("ab\0cd", 5)));
+  const struct {
+    size_t maxBytes;
+    std::string_view read;
+    bool cut;
+  } cases[] = {{3, std::string_view("ab\0", 3), true}, {5, std::string_view("ab\0cd", 5), false},
+               {100, std::string_view("ab\0cd", 5), false}, {0, std::string_view(), true}};
+  for (const auto& c : cases) {
+    ByteBuffer bytes;
+    bool cut = !c.cut;
+    EXPECT_EQ(ReadFileStart(file, c.maxBytes, bytes, &cut), FileReadResult::kOk) << c.maxBytes;
+    EXPECT_EQ(bytes.view(), c.read) << c.maxBytes;
+    EXPECT_EQ(cut, c.cut) << c.maxBytes;
+  }
+  ByteBuffer bytes;
+  DWORD error = 0;
+  EXPECT_EQ(ReadFileStart(scratch / L"missing.bin", 4, bytes, nullptr, &error), FileReadResult::kCannotOpen);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST(WriteFileReplacing, ReplacesWholeOrLeavesThePreviousFile) {
   ScratchFolder scratch(L"file_bytes_write");
   const std::wstring file = scratch / L"record.dat";

@@ -126,6 +126,41 @@ TEST_F(ClientStateTest, ReadsTheOutputFolders) {
   EXPECT_EQ(state.driveUrlW2V, L"E:\\voice");
 }
 
+// A save folder whose name code page 936 cannot hold comes back whole at the
+// next start, whether the settings file was made at start-up or had gone by
+// the time a page saved its folder.
+TEST_F(ClientStateTest, FolderNamesOutsideTheCodePageSurviveARestart) {
+  const std::wstring textFolder = L"C:\\Users\\สมชาย\\Desktop\\";
+  const std::wstring voiceFolder = L"D:\\เสียง ไทย";
+  for (const bool startedFirst : {true, false}) {
+    DeleteFileW(Ini().c_str());
+    if (startedFirst) ClientState(m_folder.path(), &m_hardware).LoadSettings();
+    ASSERT_TRUE(WriteSetting(Ini(), L"soft", L"DriveUrlV2W", textFolder.c_str()));
+    ASSERT_TRUE(WriteSetting(Ini(), L"soft", L"DriveUrlW2V", voiceFolder.c_str()));
+
+    ClientState next(m_folder.path(), &m_hardware);
+    next.LoadSettings();
+    EXPECT_EQ(next.driveUrlV2W, textFolder) << "started first: " << startedFirst;
+    EXPECT_EQ(next.driveUrlW2V, voiceFolder) << "started first: " << startedFirst;
+    EXPECT_EQ(next.softId, 130);
+  }
+}
+
+// A settings file written in the code page (as earlier versions made it)
+// keeps its values when the program writes to it.
+TEST_F(ClientStateTest, AnAnsiSettingsFileKeepsWorking) {
+  WriteIni("[soft]\r\nid=7\r\nDriveUrlV2W=D:\\\xD7\xAA\xD0\xB4\r\n");  // D:\转写 in code page 936
+  ClientState state(m_folder.path(), &m_hardware);
+  state.LoadSettings();
+  ASSERT_TRUE(WriteSetting(Ini(), L"soft", L"DriveUrlW2V", L"E:\\声音"));
+  ClientState next(m_folder.path(), &m_hardware);
+  next.LoadSettings();
+  EXPECT_EQ(next.softId, 7);
+  EXPECT_EQ(next.driveUrlV2W, L"D:\\转写");
+  EXPECT_EQ(next.driveUrlW2V, L"E:\\声音");
+  EXPECT_EQ(next.uuid, state.uuid);
+}
+
 TEST_F(ClientStateTest, FreshRecordFileIsWrittenAtConstruction) {
   ClientState state(m_folder.path(), &m_hardware);
   const std::string plain = DecodedDat();

@@ -200,6 +200,43 @@ TEST_F(Voice2TextJobTest, EachOutputFormatHoldsTheTranscript) {
   EXPECT_TRUE(v2ttest::ListFiles(m_temp).empty());  // the handover text file is gone too
 }
 
+// An English transcript keeps the last word of one segment apart from the
+// first of the next, in text files and documents; Chinese segments run on.
+TEST_F(Voice2TextJobTest, EnglishSegmentsAreJoinedByASpace) {
+  const std::wstring source = Tone(L"two_segments.wav", 130);
+  struct Case {
+    const wchar_t* model;
+    const wchar_t* outputName;
+    const char* first;
+    const char* second;
+    const char* expected;
+  } cases[] = {
+      {L"16k_en", L"en.txt", "the new league", "will start", "the new league will start"},
+      {L"16k_en", L"en.docx", "the new league", "will start", "the new league will start"},
+      {L"16k_en", L"en_spaced.txt", "the new league ", "will start", "the new league will start"},
+      {L"16k_zh", L"zh.txt", "\xE6\x96\xB0\xE8\x81\x94\xE8\xB5\x9B", "\xE5\xB0\x86\xE5\xBC\x80\xE5\xA7\x8B",
+       "\xE6\x96\xB0\xE8\x81\x94\xE8\xB5\x9B\xE5\xB0\x86\xE5\xBC\x80\xE5\xA7\x8B"},  // 新联赛 将开始
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m_instance.Script(kTaskPath, ResultFault(c.first)));
+    ASSERT_TRUE(m_instance.Script(kTaskPath, ResultFault(c.second)));
+    Voice2TextJob job;
+    Prepare(job, source, c.outputName);
+    job.engineModelType = c.model;
+    Run({&job});
+    ASSERT_EQ(job.status, kV2tDone) << WideToUtf8(c.outputName);
+    const std::string bytes = OutputText(job);
+    if (std::wstring(c.outputName).find(L".docx") != std::wstring::npos) {
+      std::map<std::string, std::string> entries;
+      std::string error;
+      ASSERT_TRUE(readback::ReadZip(bytes, &entries, &error)) << error;
+      EXPECT_EQ(readback::DocxText(entries["word/document.xml"]), c.expected);
+    } else {
+      EXPECT_EQ(bytes, c.expected) << WideToUtf8(c.outputName);
+    }
+  }
+}
+
 // The transcript's name is taken when its file is made, not when the job
 // starts: a file that appeared under it meanwhile (the user's) is left alone
 // and the next name of the series is used, for text files and documents alike.
@@ -301,7 +338,10 @@ TEST_F(Voice2TextJobTest, UploadFaultsFailTheJob) {
 
 // Faults of the task requests: the right message, once; the job fails and no
 // document is claimed. The audio is uploaded once and recognised per case.
+// A reply trickled a byte at a time has stalled: it ends the step as a
+// dropped connection does (the stall bound shortened here).
 TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
+  GetHttpTimeouts().lowSpeedSeconds = 2;
   Voice2TextJob uploaded;
   Prepare(uploaded, Tone(L"short.wav", 3), L"unused.txt");
   ASSERT_TRUE(SplitAudioForRecognition(uploaded));
@@ -323,6 +363,7 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
       {"status as text", R"({"match":"taskId=","members":{"status":"2"}})", kInternalError},
       {"status missing", R"({"match":"taskId=","remove":["status"]})", kInternalError},
       {"text mistyped", R"({"match":"taskId=","members":{"status":2,"data":5}})", kInternalError},
+      {"poll trickled", R"({"match":"taskId=","trickle_ms":250})", kInternalError},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -339,6 +380,7 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
       EXPECT_FALSE(v2ttest::Exists(job.outputPath)) << c.name;
     }
   }
+  GetHttpTimeouts() = HttpTimeouts();
 }
 
 // A fault at the second of two segments: the document is never written.

@@ -81,3 +81,22 @@ TEST(TextFileDecoding, EditorTextSplitsLinesOfUtf8AndAnsiButKeepsUtf16AsItIs) {
 }
 
 }  // namespace
+
+// The start of a longer file loses only a UTF-8 character its end cuts in two.
+TEST(TextFileDecoding, TheStartOfAFileLosesOnlyACharacterCutInTwo) {
+  const struct {
+    std::string start;
+    std::string kept;
+  } cases[] = {
+      {"ab\xE5\xAD\x97", "ab\xE5\xAD\x97"},          // ends with a whole character
+      {"ab\xE5\xAD", "ab"},                          // two of its three bytes
+      {"ab\xE5", "ab"},                              // its lead byte alone
+      {"a\xF0\x9F\x98", "a"},                        // three of four
+      {"a\xC3\xA9", "a\xC3\xA9"},
+      {"a\xC3", "a"},
+      {"\xC4\xE3\xBA\xC3", "\xC4\xE3\xBA"},          // code page 936 bytes: a lead byte at the end goes too
+      {"\x80\x80\x80\x80", "\x80\x80\x80\x80"},      // no lead byte: nothing to cut
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutCutUtf8Character(c.start), c.kept) << c.start;
+}

@@ -26,6 +26,26 @@ TEST(RecognizedText, RemovesTagsFollowedByASpace) {
   for (const Case& c : cases) EXPECT_EQ(RemoveBracketTags(c.text), c.expected) << c.text;
 }
 
+TEST(RecognizedText, EnglishSegmentsAreJoinedByOneSpaceWhereNeitherHasOne) {
+  struct Case {
+    const char* before;
+    const char* next;
+    bool spaced;
+    const char* joint;
+  } cases[] = {
+      {"the league", "will meet", true, " "},
+      {"the league.", "Will", true, " "},
+      {"the league ", "will", true, ""},    // a space already ends the first
+      {"the league", " will", true, ""},    // or starts the next
+      {"the league\r\n", "will", true, ""},
+      {"", "will", true, ""},               // nothing before: the transcript's start
+      {"the league", "", true, ""},         // a silent segment adds nothing
+      {"\xE8\x81\x94\xE8\xB5\x9B", "\xE5\xB0\x86", false, ""},  // Chinese runs on
+      {"league", "will", false, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SegmentJoint(c.before, c.next, c.spaced), c.joint) << c.before << "|" << c.next;
+}
+
 TEST(RecognizedText, AgreesWithTheExpression) {
   static const std::regex tag("\\[\\S+\\] ");
   const char* cases[] = {"[a] [b]  [c]x [d] ", "[[[ ]]] [x]] y", "a[b]c] d", "[\n] x", "]] [a]] ", "[a] ] [b] [c"};
