@@ -163,7 +163,10 @@ void TextToSpeechPage::Reset() {
 
 void TextToSpeechPage::SetInFront(bool inFront) {
   m_inFront = inFront;
-  if (!inFront) return;
+  if (!inFront) {
+    CloseHoverMenus();
+    return;
+  }
   const VoiceCatalog& catalog = GetVoiceCatalog();
   if (!catalog.voices.empty()) {
     Report(kReportVoiceTaken);

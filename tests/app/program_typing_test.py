@@ -7,12 +7,16 @@ Everything reaches it as X input made by xdotool: pointer moves and clicks
 placed from the windows' own positions (found by title with xdotool, placed
 with xwininfo, the controls' client rectangles asked of the program's
 control query), and keys typed one by one, Latin and Chinese. Checked:
+  - Space on the 文字转语音 card (reached by Shift+Tab) opens the text page
+    without typing a space into its editor;
   - what is typed right after the text page opens lands in the editor, and
     the keyboard stays there (no voice picker opens on the space);
   - after 多音字 the reading typed next lands between "[=" and "]";
   - keys typed while the pointer rests on 插入停顿 or 多音字 (their hover
     menus open) go on into the editor, as do those typed after the pointer
     moved away and the menu closed;
+  - the pause menu shown by resting the pointer on 插入停顿 closes when the
+    window of another X client takes the activation;
   - the SSML the stand-in received holds the text and the reading;
   - 开始转换 ends in the result window and an mp3 in the output folder;
   - Return pressed straight after switching to 音频转文字 reaches that page's
@@ -216,6 +220,64 @@ def click_control(inspector, hwnd, title, name):
     return True
 
 
+def press_off(inspector, hwnd, title, name):
+    """Presses the left button on the named control and releases it off the
+    control: it takes the keyboard focus without being clicked."""
+    if not move_to_control(inspector, hwnd, title, name):
+        return False
+    control = inspector.control(hwnd, name)
+    window = x_window_of(title, inspector.client_size(hwnd))
+    xdotool("mousedown", "1")
+    time.sleep(0.3)
+    xdotool("mousemove", str(window[1] + control["rect"][0] - 20), str(window[2] + control["rect"][3] + 20))
+    time.sleep(0.3)
+    xdotool("mouseup", "1")
+    time.sleep(0.5)
+    return True
+
+
+def leave_for_another_window(inspector, main):
+    """Rests the pointer on 插入停顿 until its menu shows, then activates the
+    window of another X client: no menu window of the program may remain.
+    The main window is activated again afterwards. False when the run
+    cannot go on."""
+    if not move_to_control(inspector, main, MAIN_TITLE, "btnInterval"):
+        return False
+    if wait_until(lambda: inspector.window(MENU_CLASS), 10) is None:
+        problem("resting the pointer on 插入停顿 opened no menu")
+        return True
+    other = subprocess.Popen(["xmessage", "-geometry", "+600+300", "another program"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_until(lambda: subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                                    str(other.pid)], capture_output=True, text=True,
+                                                   timeout=10).stdout.split(), 10)
+        if not window:
+            problem("the other X client's window did not appear")
+            return True
+        # Focused as the window manager would, and clicked as a person would.
+        xdotool("windowfocus", "--sync", window[0])
+        info = subprocess.run(["xwininfo", "-id", window[0]], capture_output=True, text=True).stdout
+        corner = [re.search(r"Absolute upper-left %s:\s*(-?\d+)" % axis, info) for axis in ("X", "Y")]
+        if all(corner):
+            xdotool("mousemove", str(int(corner[0].group(1)) + 10), str(int(corner[1].group(1)) + 10))
+            xdotool("click", "1")
+        if wait_until(lambda: inspector.window(MENU_CLASS) is None, 10) is None:
+            problem("the pause menu stayed open over another program's window")
+    finally:
+        other.kill()
+        other.wait()
+    main_window = x_window_of(MAIN_TITLE, inspector.client_size(main))
+    if main_window is not None:
+        xdotool("windowfocus", "--sync", main_window[0])
+    time.sleep(0.5)
+    if not click_control(inspector, main, MAIN_TITLE, "editText2Vioce"):
+        return False
+    xdotool("key", "ctrl+End")
+    time.sleep(0.5)
+    return True
+
+
 def type_keys(text):
     xdotool("type", "--delay", KEY_DELAY_MS, text)
     time.sleep(0.8)
@@ -320,13 +382,24 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
         return
     time.sleep(1.5)
 
-    # The text page, and typing right away: the page opens with the caret in the editor.
-    if not click_control(inspector, main, MAIN_TITLE, "btnShowText2Voice"):
+    # The text page opened from the keyboard: the 音频转文字 card takes the
+    # focus from a press released off it (no click), Shift+Tab steps back to
+    # the 文字转语音 card and Space opens its page. The editor gets the caret,
+    # but not the space.
+    if not press_off(inspector, main, MAIN_TITLE, "btnShowVoice2Text"):
         return
+    xdotool("key", "shift+Tab")
+    time.sleep(0.5)
+    xdotool("key", "space")
     if wait_until(lambda: (inspector.control(main, "editText2Vioce") or {}).get("visible"), 10) is None:
-        problem("the text page did not open")
+        problem("Shift+Tab and Space on the home cards did not open the text page")
         return
     time.sleep(1.0)
+    if editor_text(inspector, main) != "":
+        problem("the Space that opened the text page reached its editor: it holds %r"
+                % editor_text(inspector, main))
+
+    # Typing right away: the page opens with the caret in the editor.
     type_keys("abc def")
     if not wait_for_editor(inspector, main, "abc def"):
         problem("typed 'abc def' right after the page opened; the editor holds %r"
@@ -376,6 +449,11 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
         if inspector.window("VoiceTypeWnd"):
             problem("the voice picker opened while typing around %s's menu" % label)
             return
+
+    # Another X client's window takes the activation while the pause menu
+    # shows: the menu goes with it.
+    if not leave_for_another_window(inspector, main):
+        return
 
     editor = inspector.control(main, "editText2Vioce")
     shot = os.path.join(shot_dir, "program-typing-text-page.png")

@@ -290,7 +290,9 @@ LONG CRichEditUI::NaturalHeight(int width) const {
 }
 
 void CRichEditUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   CUIRect inner = m_rcItem;
   inner.left += m_rcInset.left;
   inner.top += m_rcInset.top;
