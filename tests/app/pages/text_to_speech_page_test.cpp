@@ -636,6 +636,34 @@ TEST_F(TtsPageTest, HoverMenusCloseWhenTheWindowIsLeftDisabledMinimisedOrThePage
   EXPECT_EQ(Text(L"editText2Vioce"), L"前");
 }
 
+// A button with a hover menu stops looking hot once the pointer has left
+// it, straight into the editor or by way of its menu.
+TEST_F(TtsPageTest, AHoverMenuButtonStopsLookingHotWhenThePointerLeavesIt) {
+  const auto hot = [&](const wchar_t* name) {
+    auto* button = static_cast<CButtonUI*>(driver->Find(name)->GetInterface(L"Button"));
+    return (button->GetButtonState() & kUIStateHot) != 0;
+  };
+  for (const bool byTheMenu : {false, true}) {
+    SCOPED_TRACE(byTheMenu ? "by way of the menu" : "straight into the editor");
+    for (const wchar_t* name : {L"btnInterval", L"btnPolyphone"}) {
+      driver->HoverAt(driver->CentreOf(name));
+      const HWND menu = WaitForTheMenu();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_TRUE(hot(name));
+      if (byTheMenu) {
+        RECT menuRect;
+        GetWindowRect(menu, &menuRect);
+        POINT inside = {menuRect.left + 20, menuRect.top + 20};
+        ScreenToClient(window->GetHandle(), &inside);
+        driver->HoverAt(inside);
+      }
+      driver->HoverAt(driver->CentreOf(L"editText2Vioce"));
+      EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+      EXPECT_FALSE(hot(name)) << "the button still looks hot with the pointer in the editor";
+    }
+  }
+}
+
 TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {
   TypeText(L"前");
   driver->HoverAt(driver->CentreOf(L"btnInterval"));
