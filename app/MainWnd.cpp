@@ -173,6 +173,18 @@ LRESULT CMainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       m_textToSpeech.UpdateHoverMenus(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       break;
+    // The hover menus never take the activation: they go when the window
+    // loses it, is disabled under a modal box of ours, or is minimised.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) m_textToSpeech.CloseHoverMenus();
+      break;
+    case WM_ACTIVATEAPP:
+    case WM_ENABLE:
+      if (wParam == FALSE) m_textToSpeech.CloseHoverMenus();
+      break;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) m_textToSpeech.CloseHoverMenus();
+      break;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;

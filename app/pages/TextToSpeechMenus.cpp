@@ -41,8 +41,13 @@ bool TextToSpeechPage::HoverMenuAlive(const HoverMenu& hover) {
 }
 
 void TextToSpeechPage::CloseHoverMenu(HoverMenu& hover) {
-  if (HoverMenuAlive(hover)) hover.menu->PostClose(1);
+  if (HoverMenuAlive(hover)) hover.menu->CloseMenu();
   hover = HoverMenu();
+}
+
+void TextToSpeechPage::CloseHoverMenus() {
+  CloseHoverMenu(m_polyphoneMenu);
+  CloseHoverMenu(m_intervalMenu);
 }
 
 void TextToSpeechPage::UpdateHoverMenus(int x, int y) {

@@ -164,7 +164,10 @@ void TextToSpeechPage::Reset() {
 
 void TextToSpeechPage::SetInFront(bool inFront) {
   m_inFront = inFront;
-  if (!inFront) return;
+  if (!inFront) {
+    CloseHoverMenus();
+    return;
+  }
   // The page opens with the catalogue's first voice; once one is taken (or
   // chosen with 更换主播), switching pages keeps it with its emotion.
   const VoiceCatalog& catalog = GetVoiceCatalog();

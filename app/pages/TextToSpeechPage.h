@@ -58,7 +58,8 @@ class TextToSpeechPage : public Page {
   void Reset() override;
   // Brought to the front: the catalogue's first voice when there is one and
   // none is taken or chosen since the last reset (reported), and the caret
-  // in the editor. The hover menus open only while the page is in front.
+  // in the editor. The hover menus open only while the page is in front, and
+  // close when it leaves.
   void SetInFront(bool inFront) override;
 
   // The one text-to-speech job; null before Bind.
@@ -94,6 +95,10 @@ class TextToSpeechPage : public Page {
   void ShowPopupMenu(const wchar_t* skinFile, POINT at);
   // Opens and closes the hover menus as the pointer moves (client coordinates).
   void UpdateHoverMenus(int x, int y);
+  // Closes both hover menus: the window was deactivated, disabled (a modal
+  // box opened) or minimised, or the page left the front. They never take
+  // the activation, so nothing else would close them then.
+  void CloseHoverMenus();
 
  private:
   // --- Notification handlers (the table in TextToSpeechNotify.cpp) ---

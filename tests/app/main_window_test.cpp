@@ -102,6 +102,41 @@ TEST_F(MainWndTest, PagesShowAndTheTextPageFocusesTheEditor) {
   EXPECT_EQ(reports, (std::vector<int>{kReportOpenTextToSpeech, kReportOpenSpeechToText, kReportReturnHome}));
 }
 
+// Space on the home card or Return on the page switch opens the text page
+// with the caret in its editor; the character of that key is the switch's,
+// not the editor's, which stays empty and takes what is typed next.
+TEST_F(MainWndTest, TheKeyThatOpensTheTextPageTypesNothingIntoItsEditor) {
+  const struct {
+    const char* what;
+    const wchar_t* before;  // clicked first: the page that shows the switch
+    const wchar_t* focused;
+    UINT key;
+  } cases[] = {
+      {"Space on the home card", nullptr, L"btnShowText2Voice", VK_SPACE},
+      {"Return on the home card", nullptr, L"btnShowText2Voice", VK_RETURN},
+      {"Space on the page switch", L"btnShowVoice2Text", L"btnText2AudioShow", VK_SPACE},
+      {"Return on the page switch", L"btnShowVoice2Text", L"btnText2AudioShow", VK_RETURN},
+  };
+  CWindowManagerUI& manager = window->GetPaintManager();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->ResetPages();
+    if (c.before != nullptr) {
+      ASSERT_TRUE(driver->Click(c.before));
+      driver->PumpFor(100);
+    }
+    manager.SetFocusControl(driver->Find(c.focused));
+    ASSERT_EQ(manager.GetFocusControl(), driver->Find(c.focused));
+    driver->KeyTyped(c.key);
+    driver->PumpFor(100);
+    EXPECT_EQ(TabPage(L"tabConvert"), 1);
+    EXPECT_EQ(manager.GetFocusControl(), driver->Find(L"editText2Vioce"));
+    EXPECT_EQ(Text(L"editText2Vioce"), L"");
+    driver->TypeText(L"字");
+    EXPECT_EQ(Text(L"editText2Vioce"), L"字");
+  }
+}
+
 TEST_F(MainWndTest, ClosingAsksFirstAndOnlyOkQuitsAfterTheReport) {
   // Cancel, from the system close and from the skin's close button: nothing happens.
   Answer(L"btn_cancel", [&] { PostMessageW(window->GetHandle(), WM_CLOSE, 0, 0); });

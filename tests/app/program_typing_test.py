@@ -7,12 +7,16 @@ Everything reaches it as X input made by xdotool: pointer moves and clicks
 placed from the windows' own positions (found by title with xdotool, placed
 with xwininfo, the controls' client rectangles asked of the program's
 control query), and keys typed one by one, Latin and Chinese. Checked:
+  - Space on the 文字转语音 card (reached by Shift+Tab) opens the text page
+    without typing a space into its editor;
   - what is typed right after the text page opens lands in the editor, and
     the keyboard stays there (no voice picker opens on the space);
   - after 多音字 the reading typed next lands between "[=" and "]";
   - keys typed while the pointer rests on 插入停顿 or 多音字 (their hover
     menus open) go on into the editor, as do those typed after the pointer
     moved away and the menu closed;
+  - the pause menu shown by resting the pointer on 插入停顿 closes when a
+    click activates another program's window;
   - the SSML the stand-in received holds the text and the reading;
   - 开始转换 ends in the result window and an mp3 in the output folder;
   - Return pressed straight after switching to 音频转文字 reaches that page's
@@ -20,7 +24,7 @@ control query), and keys typed one by one, Latin and Chinese. Checked:
   - the close box and the quit question's OK end the program with status 0,
     without a crash dump or the crash reporter.
 A screenshot of the text page after typing is saved and its editor checked
-for drawn text.
+for drawn text, and 插入停顿 for not being drawn hot any more.
 
 Usage: program_typing_test.py BIN_DIR SCREENSHOT_DIR WORK_DIR
 Run inside the Windows test session (tools/test-session.sh), which exports
@@ -216,6 +220,66 @@ def click_control(inspector, hwnd, title, name):
     return True
 
 
+def press_off(inspector, hwnd, title, name):
+    """Presses the left button on the named control and releases it off the
+    control: it takes the keyboard focus without being clicked."""
+    if not move_to_control(inspector, hwnd, title, name):
+        return False
+    control = inspector.control(hwnd, name)
+    window = x_window_of(title, inspector.client_size(hwnd))
+    xdotool("mousedown", "1")
+    time.sleep(0.3)
+    xdotool("mousemove", str(window[1] + control["rect"][0] - 20), str(window[2] + control["rect"][3] + 20))
+    time.sleep(0.3)
+    xdotool("mouseup", "1")
+    time.sleep(0.5)
+    return True
+
+
+def leave_for_another_window(inspector, main, environment):
+    """Rests the pointer on 插入停顿 until its menu shows, then activates the
+    window of another program (the prefix's notepad) by clicking it: no menu
+    window of the program may remain. The main window is activated again
+    afterwards. False when the run cannot go on."""
+    if not move_to_control(inspector, main, MAIN_TITLE, "btnInterval"):
+        return False
+    if wait_until(lambda: inspector.window(MENU_CLASS), 10) is None:
+        problem("resting the pointer on 插入停顿 opened no menu")
+        return True
+    other = subprocess.Popen([os.environ["WINE"], "notepad"], env=environment, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    try:
+        def other_window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "notepad.exe"],
+                                   capture_output=True, text=True).stdout.split()
+            return found[-1] if found else None
+        window = wait_until(other_window, 30)
+        if window is None:
+            problem("the other program's window did not appear")
+            return True
+        time.sleep(1.0)
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        place = [re.search(r"^\s*%s:\s*(-?\d+)" % label, info, re.M)
+                 for label in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(place):
+            problem("the other program's window has no place")
+            return True
+        left, top, width, height = (int(match.group(1)) for match in place)
+        xdotool("mousemove", str(left + width // 2), str(top + height // 2))
+        xdotool("click", "1")
+        if wait_until(lambda: inspector.window(MENU_CLASS) is None, 10) is None:
+            problem("the pause menu stayed open over another program's window")
+    finally:
+        other.kill()
+        other.wait()
+    time.sleep(1.0)
+    if not click_control(inspector, main, MAIN_TITLE, "editText2Vioce"):
+        return False
+    xdotool("key", "ctrl+End")
+    time.sleep(0.5)
+    return True
+
+
 def type_keys(text):
     xdotool("type", "--delay", KEY_DELAY_MS, text)
     time.sleep(0.8)
@@ -240,6 +304,19 @@ def dark_pixels(png, rect):
             r, g, b = image.getpixel((x, y))
             dark += 1 if r + g + b < 200 else 0
     return dark
+
+
+def hot_text_pixels(png, rect):
+    """Pixels of the toolbar buttons' blue hot text colour (#5B7AF2) in rect."""
+    from PIL import Image  # Debian's python3-pil
+    image = Image.open(png).convert("RGB")
+    left, top, right, bottom = rect
+    hot = 0
+    for y in range(max(top, 0), min(bottom, image.height)):
+        for x in range(max(left, 0), min(right, image.width)):
+            r, g, b = image.getpixel((x, y))
+            hot += 1 if b > 200 and r < 150 and g < 170 else 0
+    return hot
 
 
 def main():
@@ -320,13 +397,24 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
         return
     time.sleep(1.5)
 
-    # The text page, and typing right away: the page opens with the caret in the editor.
-    if not click_control(inspector, main, MAIN_TITLE, "btnShowText2Voice"):
+    # The text page opened from the keyboard: the 音频转文字 card takes the
+    # focus from a press released off it (no click), Shift+Tab steps back to
+    # the 文字转语音 card and Space opens its page. The editor gets the caret,
+    # but not the space.
+    if not press_off(inspector, main, MAIN_TITLE, "btnShowVoice2Text"):
         return
+    xdotool("key", "shift+Tab")
+    time.sleep(0.5)
+    xdotool("key", "space")
     if wait_until(lambda: (inspector.control(main, "editText2Vioce") or {}).get("visible"), 10) is None:
-        problem("the text page did not open")
+        problem("Shift+Tab and Space on the home cards did not open the text page")
         return
     time.sleep(1.0)
+    if editor_text(inspector, main) != "":
+        problem("the Space that opened the text page reached its editor: it holds %r"
+                % editor_text(inspector, main))
+
+    # Typing right away: the page opens with the caret in the editor.
     type_keys("abc def")
     if not wait_for_editor(inspector, main, "abc def"):
         problem("typed 'abc def' right after the page opened; the editor holds %r"
@@ -377,6 +465,11 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
             problem("the voice picker opened while typing around %s's menu" % label)
             return
 
+    # Another program's window takes the activation while the pause menu
+    # shows: the menu goes with it.
+    if not leave_for_another_window(inspector, main, environment):
+        return
+
     editor = inspector.control(main, "editText2Vioce")
     shot = os.path.join(shot_dir, "program-typing-text-page.png")
     if os.path.exists(shot):
@@ -388,6 +481,12 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
         problem("no screenshot of the text page was saved")
     elif editor is not None and dark_pixels(shot, editor["rect"]) < 40:
         problem("the screenshot %s shows no text in the editor" % shot)
+    if os.path.exists(shot):
+        # The pointer left 插入停顿 for the other program and then the editor:
+        # the button must not still be drawn hot (its blue hot text).
+        button = inspector.control(main, "btnInterval")
+        if button is not None and hot_text_pixels(shot, button["rect"]) > 20:
+            problem("the screenshot %s shows 插入停顿 still hot with the pointer in the editor" % shot)
 
     # The conversion, and what the stand-in received.
     if not click_control(inspector, main, MAIN_TITLE, "btnConvertText2Voice"):

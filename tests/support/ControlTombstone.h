@@ -11,6 +11,7 @@
 // makes a few). Header only: it needs the framework, which only window tests
 // link.
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "ui/control/ControlUI.h"
@@ -73,13 +74,18 @@ class Tombstone : public Trellis::CControlUI {
 };
 
 // A control of class T that leaves a tombstone where it lay when deleted.
+// The rest of T's storage is filled with a poison pattern: code that goes on
+// reading the deleted control's own fields (a container's child list, say)
+// meets nonsense there, not the emptied values its destructor left, and
+// fails at once instead of passing unseen.
 template <class T>
 class Tombstoned : public T {
  public:
   using T::T;
-  static void operator delete(void* storage, std::size_t) {
+  static void operator delete(void* storage, std::size_t size) {
     static_assert(sizeof(Tombstone) <= sizeof(T), "a tombstone must fit where the control lay");
     ++TombstoneLog::Buried();
+    std::memset(static_cast<unsigned char*>(storage) + sizeof(Tombstone), 0xA5, size - sizeof(Tombstone));
     new (storage) Tombstone();
   }
 };

@@ -145,11 +145,20 @@ class WindowDriver {
   // Presses and releases one key (a virtual-key code such as VK_ESCAPE); the
   // messages go to the window that has the keyboard focus, else to this window.
   void Key(UINT virtualKey) {
-    HWND target = GetFocus();
-    if (target == nullptr) target = window();
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
-    PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
-    PostMessageW(target, WM_KEYUP, virtualKey, scan | 1 | (1 << 30) | (1u << 31));
+    const HWND target = KeyTarget();
+    PostMessageW(target, WM_KEYDOWN, virtualKey, KeyDownLParam(virtualKey));
+    PostMessageW(target, WM_KEYUP, virtualKey, KeyUpLParam(virtualKey));
+    Pump();
+  }
+
+  // Presses and releases one key in the order the system delivers a typed
+  // key: the press, the character its translation posts, then the release
+  // (which comes from the input queue, after the posted character).
+  void KeyTyped(UINT virtualKey) {
+    const HWND target = KeyTarget();
+    PostMessageW(target, WM_KEYDOWN, virtualKey, KeyDownLParam(virtualKey));
+    Pump();
+    PostMessageW(target, WM_KEYUP, virtualKey, KeyUpLParam(virtualKey));
     Pump();
   }
 
@@ -193,6 +202,17 @@ class WindowDriver {
   static constexpr DWORD kSystemMoveBoundMs = 3000;
 
   static LPARAM Point(POINT at) { return MAKELPARAM(at.x, at.y); }
+  // Key messages go to the window that has the keyboard focus, else to this window.
+  HWND KeyTarget() const {
+    const HWND focus = GetFocus();
+    return focus != nullptr ? focus : window();
+  }
+  static LPARAM KeyDownLParam(UINT virtualKey) {
+    return (static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16) | 1;
+  }
+  static LPARAM KeyUpLParam(UINT virtualKey) {
+    return KeyDownLParam(virtualKey) | (1 << 30) | static_cast<LPARAM>(1u << 31);
+  }
   void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageW(window(), message, wParam, lParam); }
 
   Trellis::CWindowManagerUI& m_manager;  // borrowed: the window under test

@@ -4,6 +4,7 @@
 #include "ui/control/ContainerUI.h"
 
 #include "core/base/DebugTrace.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/ScrollBarUI.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/window/WindowManager.h"
@@ -180,7 +181,9 @@ CUIRect CContainerUI::GetClientPos() const {
 }
 
 void CContainerUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   if (m_items.IsEmpty()) return;
 
   // The area covers the whole scrollable extent, shifted by the scroll position.

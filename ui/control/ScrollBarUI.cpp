@@ -4,6 +4,7 @@
 
 #include "ui/base/UIGeometryWin.h"
 #include "ui/control/ContainerUI.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/draw/DrawEngine.h"
 #include "ui/window/WindowManager.h"
@@ -66,7 +67,9 @@ void* CScrollBarUI::GetInterface(const UIChar* name) {
 }
 
 void CScrollBarUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   const int thickness = m_bHorizontal ? m_cxyFixed.cy : m_cxyFixed.cx;
   const UIScrollBarParts parts =
       ComputeScrollBarParts(m_rcItem, m_bHorizontal, thickness, m_bShowButton1, m_bShowButton2, m_nRange, m_nScrollPos);

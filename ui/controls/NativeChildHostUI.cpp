@@ -2,6 +2,7 @@
 // and abandoning it with the control.
 #include "ui/controls/NativeChildHostUI.h"
 
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/controls/NativeChildPlacement.h"
 #include "ui/controls/NativeChildWnd.h"
 
@@ -19,7 +20,9 @@ HWND CNativeChildHostUI::GetNativeWindow() const {
 }
 
 void CNativeChildHostUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CLabelUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   PlaceOpenNativeChild();
 }
 

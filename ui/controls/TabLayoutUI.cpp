@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/window/WindowManager.h"
 
@@ -100,7 +101,9 @@ void CTabLayoutUI::SetAttribute(const UIChar* name, const UIChar* value) {
 }
 
 void CTabLayoutUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   CUIRect area(m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
                m_rcItem.bottom - m_rcInset.bottom);
   for (int i = 0; i < GetCount(); ++i) {

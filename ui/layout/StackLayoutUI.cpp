@@ -2,6 +2,7 @@
 // one direction, and the separator drag.
 #include "ui/layout/StackLayoutUI.h"
 
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/draw/DrawEngine.h"
 #include "ui/layout/ContainerLayoutItems.h"
@@ -37,7 +38,9 @@ CUIRect CStackLayoutUI::GetThumbRect(bool useNewPos) const {
 }
 
 void CStackLayoutUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   const CUIRect area = CContainerUI::GetClientPos();
   if (m_items.IsEmpty()) {
     ProcessScrollBar(area, 0, 0);

@@ -1,5 +1,6 @@
 #include "ui/layout/TileLayoutUI.h"
 
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/layout/ContainerLayoutItems.h"
 #include "ui/layout/portable/TileLayout.h"
@@ -16,7 +17,9 @@ void* CTileLayoutUI::GetInterface(const UIChar* name) {
 }
 
 void CTileLayoutUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   const CUIRect area = CContainerUI::GetClientPos();
   if (m_items.IsEmpty()) {
     ProcessScrollBar(area, 0, 0);

@@ -89,6 +89,11 @@ void CWindowManagerUI::SetFocusControl(CControlUI* control, bool focusWindow) {
     }
   }
   if (control == nullptr || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
+  // A control removed for the delayed clean-up still has its manager, but
+  // no longer hangs under the root: it only waits to be deleted.
+  CControlUI* top = control;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  if (top != m_pRoot) return;
   m_pFocus = control;
   // A focus chosen on purpose replaces a tab step still waiting for a paint
   // (a new tree's or a new tab page's first tab stop): that step would move

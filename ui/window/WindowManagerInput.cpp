@@ -101,12 +101,20 @@ bool CWindowManagerUI::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam
   result = 0;
   if (m_hWndPaint == nullptr) return false;
   if (m_bFocusNeeded && IsKeyboardMessage(message)) TakePendingFocusStep();
+  // Which control a key belongs to is settled before the filters, which may
+  // take the key (a focused rich edit does). The character of a key-down
+  // that moved the focus (Space on a button that opens a page and focuses
+  // its editor) belongs to the control that had the key, not to the one
+  // that has the focus now: nobody gets it.
+  if (message == WM_KEYDOWN) m_pEventKey = m_pFocus;
+  if (message == WM_CHAR && m_pEventKey != nullptr && m_pEventKey != m_pFocus) return true;
 
   for (int i = 0; i < m_aMessageFilters.GetSize(); ++i) {
     bool handled = false;
     const LRESULT filtered =
         static_cast<IMessageFilterUI*>(m_aMessageFilters.GetAt(i))->FilterMessage(message, wParam, lParam, handled);
     if (!handled) continue;
+    if (message == WM_KEYUP) m_pEventKey = nullptr;  // the key ends with the control that took it
     if (message == WM_CONTEXTMENU || message == WM_MOUSEWHEEL) {
       m_ptLastMousePos = ScreenPointToClient(m_hWndPaint, lParam);
     } else if (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) {
@@ -205,7 +213,6 @@ bool CWindowManagerUI::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam
       return false;
     case WM_KEYDOWN:
       if (m_pRoot == nullptr || m_pFocus == nullptr) return false;
-      m_pEventKey = m_pFocus;
       SendEventTo(m_pFocus, kUIEventKeyDown, m_ptLastMousePos, wParam, lParam, static_cast<UINT>(wParam),
                   CurrentKeyState());
       return false;

@@ -5,12 +5,13 @@
 // the preview player released when the preview is dropped, the voice and
 // emotion displays from the catalogue (its texts naming only skin images, its
 // lists cut to their bound), the hover menus (their size, place and border)
-// outliving their windows, leaving the keyboard to the editor and opening only
-// with the page in front, the pause menu's items, the text import with the
-// editor's scroll bar, the sliders and their resets, and the editor's
-// 5000-character limit.
+// outliving their windows, leaving the keyboard to the editor, opening only
+// with the page in front and closing when the window is left, disabled or
+// minimised, the pause menu's items, the text import with the editor's scroll
+// bar, the sliders and their resets, and the editor's 5000-character limit.
 #include "app/MainWnd.h"
 #include "app/AppMessages.h"
+#include "app/MessageWnd.h"
 #include "core/base/TextConversion.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
@@ -275,6 +276,12 @@ class TtsPageTest : public ::testing::Test {
   ClientState state{folder.path()};
   CMainWnd* window = nullptr;
   std::unique_ptr<WindowDriver> driver;
+
+  // Stops closing the message windows as they open (a test that answers them itself).
+  void StopClosingMessageWindows() {
+    if (m_timer != 0) KillTimer(nullptr, m_timer);
+    m_timer = 0;
+  }
 
  private:
   UserMessageRecorder m_messages;
@@ -843,6 +850,118 @@ TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
     EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
   }
   EXPECT_EQ(Text(L"editText2Vioce"), L"前中中");
+}
+
+// While a modal box is up: clicks the pause menu's 1.5 s item when a menu
+// still shows (once), then closes the box.
+bool g_pauseMenuShownUnderTheBox = false;
+void CALLBACK ClickPauseMenuThenCloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  static bool clicked = false;
+  if (!clicked) {
+    clicked = true;
+    for (HWND menu : testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd")) {
+      if (!IsWindowVisible(menu)) continue;
+      g_pauseMenuShownUnderTheBox = true;
+      auto* object = static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA)));
+      if (object != nullptr) WindowDriver(object->GetManager()).Click(L"btnInterval3");
+    }
+    return;
+  }
+  clicked = false;
+  KillTimer(nullptr, timer);
+  CloseMessageWindows(nullptr, 0, 0, 0);
+}
+
+// A hover menu never takes the activation, so nothing but the window can
+// close it when the user turns elsewhere: it goes when another window is
+// activated, when a modal box of the program opens (a click on it meanwhile
+// inserts nothing behind the box), when the window is minimised, and when
+// the page leaves the front.
+TEST_F(TtsPageTest, HoverMenusCloseWhenTheWindowIsLeftDisabledMinimisedOrThePageLeaves) {
+  const HWND main = window->GetHandle();
+  CWindowManagerUI& manager = window->GetPaintManager();
+  StopClosingMessageWindows();  // this test closes the box itself
+  const struct {
+    const char* what;
+    std::function<void()> turnAway;
+  } cases[] = {
+      {"another window activated",
+       [&] {
+         const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300,
+                                            200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+         ASSERT_NE(other, nullptr);
+         SetForegroundWindow(other);
+         driver->PumpFor(300);
+         EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         DestroyWindow(other);
+       }},
+      {"a modal box opened",
+       [&] {
+         g_pauseMenuShownUnderTheBox = false;
+         SetTimer(nullptr, 0, 150, ClickPauseMenuThenCloseTheBox);
+         ShowMessageModal(L"转换中，请稍后再试！", false, main);
+         EXPECT_FALSE(g_pauseMenuShownUnderTheBox) << "the menu stayed over the box";
+         EXPECT_EQ(Text(L"editText2Vioce"), L"前") << "a click on the menu reached the editor behind the box";
+       }},
+      {"the window minimised",
+       [&] {
+         ShowWindow(main, SW_MINIMIZE);
+         driver->PumpFor(300);
+         EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         ShowWindow(main, SW_RESTORE);
+       }},
+      {"the page left the front",
+       [&] {
+         // By the keyboard, so the pointer stays on the button.
+         manager.SetFocusControl(driver->Find(L"btnVoice2TextShow"));
+         driver->Key(VK_SPACE);
+         driver->PumpFor(300);
+         EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         ASSERT_TRUE(driver->Click(L"btnText2AudioShow"));
+       }},
+  };
+  TypeText(L"前");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver->HoverAt(driver->CentreOf(L"editText2Vioce"));
+    driver->HoverAt(driver->CentreOf(L"btnInterval"));
+    const HWND shown = WaitForTheMenu();
+    ASSERT_NE(shown, nullptr);
+    WindowDriver menuDriver(MenuOf(shown)->GetManager());
+    ASSERT_TRUE(WaitForItem(menuDriver, L"btnInterval3"));
+    c.turnAway();  // checks, while the window is turned away, that the menu went
+    SetForegroundWindow(main);
+    driver->PumpFor(200);
+  }
+  EXPECT_EQ(Text(L"editText2Vioce"), L"前");
+}
+
+// A button with a hover menu stops looking hot once the pointer has left
+// it, straight into the editor or by way of its menu.
+TEST_F(TtsPageTest, AHoverMenuButtonStopsLookingHotWhenThePointerLeavesIt) {
+  const auto hot = [&](const wchar_t* name) {
+    auto* button = static_cast<CButtonUI*>(driver->Find(name)->GetInterface(L"Button"));
+    return (button->GetButtonState() & kUIStateHot) != 0;
+  };
+  for (const bool byTheMenu : {false, true}) {
+    SCOPED_TRACE(byTheMenu ? "by way of the menu" : "straight into the editor");
+    for (const wchar_t* name : {L"btnInterval", L"btnPolyphone"}) {
+      driver->HoverAt(driver->CentreOf(name));
+      const HWND menu = WaitForTheMenu();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_TRUE(hot(name));
+      if (byTheMenu) {
+        RECT menuRect;
+        GetWindowRect(menu, &menuRect);
+        POINT inside = {menuRect.left + 20, menuRect.top + 20};
+        ScreenToClient(window->GetHandle(), &inside);
+        driver->HoverAt(inside);
+      }
+      driver->HoverAt(driver->CentreOf(L"editText2Vioce"));
+      EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+      EXPECT_FALSE(hot(name)) << "the button still looks hot with the pointer in the editor";
+    }
+  }
 }
 
 TEST_F(TtsPageTest, ThePauseMenuInsertsItsPauseAtTheCaret) {

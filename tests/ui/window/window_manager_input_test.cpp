@@ -419,6 +419,54 @@ TEST_F(ManagerInput, AKillFocusListenerMayDeleteTheControlTakingTheFocus) {
   EXPECT_EQ(testcontrols::TombstoneLog::Touches(), 0);
 }
 
+// A control removed from the tree waits for the delayed clean-up with its
+// manager still set: it must not take the focus, whether it was removed
+// itself, with its container, or by the old focus control's "killfocus".
+TEST_F(ManagerInput, AControlWaitingForTheDelayedCleanUpTakesNoFocus) {
+  enum class Removal { kItself, kWithItsContainer, kByTheKillFocusListener };
+  const struct {
+    const char* what;
+    Removal removal;
+  } cases[] = {
+      {"removed itself", Removal::kItself},
+      {"removed with its container", Removal::kWithItsContainer},
+      {"removed by the kill-focus listener", Removal::kByTheKillFocusListener},
+  };
+  ProbeControl* t1 = AddProbe(L"t1", L"10,10,60,40", kUIFlagTabStop);
+  Settle();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* box = new CContainerUI;
+    box->SetAttribute(L"float", L"true");
+    box->SetAttribute(L"pos", L"70,10,170,60");
+    auto* removed = new ProbeControl(kUIFlagTabStop);
+    removed->SetAttribute(L"name", L"removed");
+    ASSERT_TRUE(box->AddItem(removed));
+    ASSERT_TRUE(m_root->AddItem(box));
+    Settle();
+    manager().SetFocusControl(t1);
+    ASSERT_EQ(manager().GetFocusControl(), t1);
+    CContainerUI* root = m_root;
+    switch (c.removal) {
+      case Removal::kItself: box->RemoveItem(removed); break;
+      case Removal::kWithItsContainer: root->RemoveItem(box); break;
+      case Removal::kByTheKillFocusListener:
+        m_recorder.hook = [box, removed](UINotify& notify) {
+          if (notify.sType.EqualsText(L"killfocus")) box->RemoveItem(removed);
+        };
+        break;
+    }
+    // Still alive, with its manager, until the clean-up runs.
+    ASSERT_EQ(removed->GetManager(), &manager());
+    manager().SetFocusControl(removed);
+    m_recorder.hook = nullptr;
+    EXPECT_NE(manager().GetFocusControl(), removed);
+    EXPECT_EQ(removed->Count(kUIEventSetFocus), 0);
+    if (c.removal != Removal::kWithItsContainer) root->RemoveItem(box);
+    Settle();  // the clean-up deletes what was removed
+  }
+}
+
 TEST_F(ManagerInput, AFocusChosenBeforeANewTreesFirstPaintOutlivesItsPendingTabStep) {
   const struct {
     const wchar_t* chosen;  // focused by the program before the first paint

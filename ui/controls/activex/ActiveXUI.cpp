@@ -4,6 +4,7 @@
 
 #include "core/base/DebugTrace.h"
 #include "ui/base/UIGeometryWin.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/controls/activex/ActiveXSite.h"
 #include "ui/controls/activex/ActiveXWnd.h"
 #include "ui/window/WindowManager.h"
@@ -55,7 +56,9 @@ RECT CActiveXUI::ObjectRect() const {
 }
 
 void CActiveXUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   if (!m_bCreated && !IsEqualGUID(m_clsid, CLSID_NULL)) DoCreateControl();
   UpdateObjectPlacement();
 }

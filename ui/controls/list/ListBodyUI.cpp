@@ -1,6 +1,7 @@
 #include "ui/controls/list/ListBodyUI.h"
 
 #include "ui/base/UIGeometryWin.h"
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/ScrollBarUI.h"
 #include "ui/controls/list/ListHeaderUI.h"
 #include "ui/controls/list/ListItemDrawing.h"
@@ -27,7 +28,9 @@ CListBodyUI::CListBodyUI(CListUI* owner) : m_pOwner(owner) {}
 CListBodyUI::~CListBodyUI() = default;
 
 void CListBodyUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   CUIRect inner = m_rcItem;
   inner.left += m_rcInset.left;
   inner.top += m_rcInset.top;

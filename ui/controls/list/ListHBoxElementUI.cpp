@@ -1,5 +1,6 @@
 #include "ui/controls/list/ListHBoxElementUI.h"
 
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/draw/DrawEngine.h"
 
 namespace Trellis {
@@ -18,7 +19,9 @@ void CListHBoxElementUI::SetPos(CUIRect rc, bool invalidate) {
     CListContainerElementUI::SetPos(rc, invalidate);
     return;
   }
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   UIListInfo* info = m_pOwner->GetListInfo();
   if (info == nullptr) return;
   const int columns = info->iColumnCount < kListMaxColumns ? info->iColumnCount : kListMaxColumns;

@@ -315,10 +315,12 @@ void CListUI::SetPos(CUIRect rc, bool invalidate) {
   // Columns before the layout, so that the body's items see current ones,
   // and after it, from where the header really went.
   UpdateColumns(rc, true);
+  CControlLifeGuard guard(this);
   {
-    COwnChildrenScope own(*this);
+    COwnChildrenScope own(*this, &guard);
     CVerticalLayoutUI::SetPos(rc, invalidate);
   }
+  if (guard.IsDestroyed()) return;  // a size listener deleted this list
   UpdateColumns(m_rcItem, m_pHeader != nullptr && !m_pHeader->IsVisible());
 }
 

@@ -9,6 +9,7 @@
 //
 // Ownership: header and body are children (deleted with the list); items are
 // the body's children; the text provider is borrowed.
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/controls/list/ListInterfaces.h"
 #include "ui/layout/VerticalLayoutUI.h"
 
@@ -131,13 +132,20 @@ class CListUI : public CVerticalLayoutUI, public IListUI {
   // those (virtual) calls, and must reach header and body, not the items.
   class COwnChildrenScope {
    public:
-    explicit COwnChildrenScope(CListUI& list) : m_list(list) { ++m_list.m_iOwnChildren; }
-    ~COwnChildrenScope() { --m_list.m_iOwnChildren; }
+    explicit COwnChildrenScope(CListUI& list, const CControlLifeGuard* guard = nullptr)
+        : m_list(list), m_pGuard(guard) {
+      ++m_list.m_iOwnChildren;
+    }
+    // A list deleted inside the scope is not touched again.
+    ~COwnChildrenScope() {
+      if (m_pGuard == nullptr || !m_pGuard->IsDestroyed()) --m_list.m_iOwnChildren;
+    }
     COwnChildrenScope(const COwnChildrenScope&) = delete;
     COwnChildrenScope& operator=(const COwnChildrenScope&) = delete;
 
    private:
     CListUI& m_list;
+    const CControlLifeGuard* m_pGuard;  // borrowed: tells whether the list survived the scope
   };
 
   // Takes the columns from the header items; rc is the list's outer

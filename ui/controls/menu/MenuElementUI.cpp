@@ -1,5 +1,6 @@
 #include "ui/controls/menu/MenuElementUI.h"
 
+#include "ui/control/ControlLifeGuard.h"
 #include "ui/control/portable/AttributeText.h"
 #include "ui/controls/menu/MenuWnd.h"
 #include "ui/draw/DrawEngine.h"
@@ -83,7 +84,9 @@ HWND CMenuElementUI::GetPaintWindow() const {
 // --- Layout and hit tests: sub-items left out ---
 
 void CMenuElementUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   const CUIRect area(m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
                      m_rcItem.bottom - m_rcInset.bottom);
   for (int i = 0; i < GetCount(); ++i) {
@@ -228,10 +231,12 @@ void CMenuElementUI::Choose() {
     OpenSubMenu();
     return;
   }
+  const HWND window = GetPaintWindow();
+  const CMenuWnd* menu = CMenuWnd::FromWindow(window);
+  if (menu != nullptr && !menu->TakesClicks()) return;
   SetChecked(!IsChecked());
   ObserverImpl& observer = CMenuWnd::GetMenuObserver();
   CWindowManagerUI* owner = observer.GetManager();
-  const HWND window = GetPaintWindow();
   if (owner != nullptr) {
     CMenuWnd::SetClickedItemName(m_sName.GetText());
     const UINT message = CMenuWnd::GetClickMessage();

@@ -229,7 +229,7 @@ LRESULT CMenuWnd::OnCreate() {
                                      : builder.CreateFromSource(UIResourceRef(m_sXml.GetText()), nullptr, this, &m_pm);
     if (root == nullptr) {
       DebugTrace(L"CMenuWnd: the menu skin could not be built");
-      PostClose(kMenuCloseResult);
+      CloseMenu();
       return 0;
     }
   }
@@ -311,23 +311,37 @@ void CMenuWnd::PlaceSubMenu() {
 
 // --- Closing ---
 
-bool CMenuWnd::IsMenuWindow(HWND window) {
-  if (window == nullptr) return false;
+CMenuWnd* CMenuWnd::FromWindow(HWND window) {
+  if (window == nullptr) return nullptr;
   ObserverImpl& observer = GetMenuObserver();
   for (int i = 0; i < observer.GetReceiverCount(); ++i) {
     auto* menu = dynamic_cast<CMenuWnd*>(observer.GetReceiverAt(i));
-    if (menu != nullptr && menu->GetHandle() == window) return true;
+    if (menu != nullptr && menu->GetHandle() == window) return menu;
   }
-  return false;
+  return nullptr;
+}
+
+bool CMenuWnd::IsMenuWindow(HWND window) { return FromWindow(window) != nullptr; }
+
+void CMenuWnd::CloseMenu() {
+  m_bClosing = true;
+  PostClose(kMenuCloseResult);
+}
+
+bool CMenuWnd::TakesClicks() const {
+  if (m_bClosing || m_hWnd == nullptr) return false;
+  // A menu left over a modal box must not act on the window behind the box.
+  const HWND opener = ::GetAncestor(m_hWnd, GA_ROOTOWNER);
+  return opener == nullptr || opener == m_hWnd || ::IsWindowEnabled(opener);
 }
 
 BOOL CMenuWnd::Receive(int type, HWND window) {
   if (type == 1) {
-    PostClose(kMenuCloseResult);
+    CloseMenu();
   } else if (type == 2) {
     for (HWND ancestor = ::GetParent(m_hWnd); ancestor != nullptr; ancestor = ::GetParent(ancestor)) {
       if (ancestor == window) {
-        PostClose(kMenuCloseResult);
+        CloseMenu();
         break;
       }
     }
@@ -340,12 +354,12 @@ void CMenuWnd::ReturnSubItems() { m_lent.Return(); }
 void CMenuWnd::OwnerGone() {
   ReturnSubItems();
   m_pOwner = nullptr;
-  PostClose(kMenuCloseResult);
+  CloseMenu();
 }
 
 void CMenuWnd::Notify(UINotify& msg) {
   CWindowManagerUI* owner = GetMenuObserver().GetManager();
-  if (owner == nullptr || owner == &m_pm) return;
+  if (owner == nullptr || owner == &m_pm || !TakesClicks()) return;
   if (msg.sType.EqualsText(UI_TEXT("click")) || msg.sType.EqualsText(UI_TEXT("valuechanged"))) {
     owner->SendNotifyRecord(msg, false);
   }
@@ -374,6 +388,7 @@ LRESULT CMenuWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!IsMenuWindow(reinterpret_cast<HWND>(wParam))) GetMenuObserver().Broadcast(1, m_hWnd);
       return 0;
     case WM_CLOSE:
+      m_bClosing = true;
       if (m_pOwner != nullptr) {
         ReturnSubItems();
         m_pOwner->SetPos(m_pOwner->GetPos(), true);
@@ -391,7 +406,7 @@ LRESULT CMenuWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE || wParam == VK_LEFT) {
-        PostClose(kMenuCloseResult);
+        CloseMenu();
         return 0;
       }
       break;

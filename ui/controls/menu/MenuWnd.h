@@ -71,6 +71,14 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   // Called by an owner item that is being deleted: gives its sub-items back,
   // forgets it and closes this window.
   void OwnerGone();
+  // Closes this window (posted); from now on it takes no click.
+  void CloseMenu();
+  // Whether a click on an item or a control inside it counts: not while the
+  // window is closing, nor while the window it was opened over is disabled
+  // (a modal box of the program is up).
+  bool TakesClicks() const;
+  // The open menu whose window this is, or null.
+  static CMenuWnd* FromWindow(HWND window);
 
   // CWindowWnd:
   const UIChar* GetWindowClassName() const override;
@@ -109,6 +117,7 @@ class CMenuWnd : public CWindowWnd, public ReceiverImpl, public INotifyUI, publi
   DWORD m_dwAlignment = 6;
   bool m_bSettingRegion = false;        // set while WM_SIZE sets the rounded region
   bool m_bTakesKeyboard = true;         // set by Init: false for a menu that leaves the keys to the window under it
+  bool m_bClosing = false;              // set by CloseMenu and WM_CLOSE; never cleared (the window ends)
   CLentItems m_lent;                   // the owner's sub-items while they show here
 };
 

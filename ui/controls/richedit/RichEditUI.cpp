@@ -290,7 +290,9 @@ LONG CRichEditUI::NaturalHeight(int width) const {
 }
 
 void CRichEditUI::SetPos(CUIRect rc, bool invalidate) {
+  CControlLifeGuard guard(this);
   CControlUI::SetPos(rc, invalidate);
+  if (guard.IsDestroyed()) return;  // a size listener deleted this control
   CUIRect inner = m_rcItem;
   inner.left += m_rcInset.left;
   inner.top += m_rcInset.top;
@@ -485,7 +487,9 @@ LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, b
           break;
       }
       if (!Contains(m_pHost->GetClientRect(), point) || m_pManager->IsCaptured()) return 0;
-      if (message == WM_SETCURSOR) {
+      // The window goes on with a move too: it follows the pointer into the
+      // editor (the control it came from hears that it left), as for the cursor.
+      if (message == WM_SETCURSOR || message == WM_MOUSEMOVE) {
         handledIfSent = false;
       } else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN) {
         if (!m_pManager->IsNoActivate()) ::SetFocus(paint);

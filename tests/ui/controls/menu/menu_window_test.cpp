@@ -6,8 +6,9 @@
 // reported to the owner window with the check state, focus leaving the menus,
 // Escape and Left closing, a menu that leaves the keyboard to its owner
 // window, what each top-level menu replaces, sub-items
-// going home however a sub-menu window ends, and a disabled item ignoring
-// the release of the mouse.
+// going home however a sub-menu window ends, a disabled item ignoring
+// the release of the mouse, and a closing menu (or one over a disabled
+// opener) taking no click.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -264,6 +265,51 @@ TEST_F(MenuWindowTest, ClicksAndValueChangesOfControlsInsideAnItemReachTheOwnerW
   EXPECT_EQ(seen.Labels(), std::vector<std::wstring>{L"valuechanged:sldVolume"});
   EXPECT_EQ(OpenMenus(), 1);
   owner.manager().RemoveNotifier(&seen);
+}
+
+// A click that reaches a menu which is closing, or one left open over its
+// opener while that window is disabled (a modal box of the program is up),
+// does nothing: neither a button inside an item nor a leaf reports it to the
+// owner window. The click is sent, so it arrives ahead of the posted close.
+TEST_F(MenuWindowTest, AClosingMenuOrOneOverADisabledOpenerTakesNoClick) {
+  const struct {
+    const char* what;
+    bool closing;       // else the opener is disabled
+    const wchar_t* skin;
+    const wchar_t* target;
+  } cases[] = {
+      {"a button of a closing menu", true, kButtonMenuSkin, L"btnOne"},
+      {"a leaf of a closing menu", true, kMenuSkin, L"open"},
+      {"a button over a disabled opener", false, kButtonMenuSkin, L"btnOne"},
+      {"a leaf over a disabled opener", false, kMenuSkin, L"open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnerWindow owner;
+    testwindows::NotifyRecorder seen;
+    owner.manager().AddNotifier(&seen);
+    CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, UIResourceRef(c.skin), 200, 150, &owner.manager());
+    ASSERT_NE(menu, nullptr);
+    WindowDriver driver(menu->GetManager());
+    driver.PumpFor(30);
+    const POINT at = driver.CentreOf(c.target);
+    const HWND window = menu->GetHandle();
+    if (c.closing) {
+      CMenuWnd::GetMenuObserver().Broadcast(1, nullptr);
+    } else {
+      EnableWindow(owner.GetHandle(), FALSE);
+    }
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Pump(30);
+    EXPECT_EQ(seen.Count(L"click"), 0) << "the owner heard of the click";
+    EXPECT_TRUE(owner.clicks.empty()) << "a leaf click was reported";
+    EnableWindow(owner.GetHandle(), TRUE);
+    owner.manager().RemoveNotifier(&seen);
+    CMenuWnd::GetMenuObserver().Broadcast(1, nullptr);
+    PumpUntilNoMenus();
+  }
 }
 
 TEST_F(MenuWindowTest, DisabledItemsAndSeparatorsTakeNoClickAndRightButtonsDoNothing) {
