@@ -47,23 +47,56 @@ int ReadPositiveSetting(const wchar_t* key, int fallback, const std::wstring& fi
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kSettingsFileLimit = 1 << 20;  // far above any settings file the program writes
+
+// True when the code page holds every character of `text`.
+bool FitsCodePage(const wchar_t* text) {
+  BOOL lost = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &lost);
+  return length > 0 && !lost;
+}
+
+// Makes the settings file one the profile functions keep in UTF-16: a missing
+// or empty file gets the UTF-16LE mark; a file in the code page (as earlier
+// versions wrote it) is rewritten in UTF-16 when `value` needs it, its
+// entries unchanged. False when the file could not be made so.
+bool PrepareSettingsFile(const std::wstring& file, const wchar_t* value) {
+  static const unsigned char kUtf16Mark[] = {0xFF, 0xFE};
+  ByteBuffer bytes;
+  DWORD error = 0;
+  const FileReadResult read = ReadWholeFile(file, kSettingsFileLimit, bytes, &error);
+  const bool missing = read == FileReadResult::kCannotOpen && error == ERROR_FILE_NOT_FOUND;
+  if (read != FileReadResult::kOk && !missing) return true;  // the profile functions report what they meet
+  const bool marked = bytes.size() >= 2 && bytes.bytes()[0] == 0xFF && bytes.bytes()[1] == 0xFE;
+  if (marked || (!bytes.empty() && FitsCodePage(value))) return true;
+
+  std::wstring text;
+  if (!bytes.empty()) {
+    const char* narrow = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, narrow, size, nullptr, 0);
+    if (length <= 0) return false;
+    text.resize(static_cast<size_t>(length));
+    MultiByteToWideChar(CP_ACP, 0, narrow, size, &text[0], length);
+  }
+  std::string unicode(reinterpret_cast<const char*>(kUtf16Mark), sizeof kUtf16Mark);
+  unicode.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+  if (!WriteFileReplacing(file, unicode.data(), unicode.size(), kTemporarySuffix, &error)) {
+    DebugTrace(L"settings: %ls cannot be kept in UTF-16 (error %lu)", file.c_str(), error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
   // The profile functions write a file they create (or find empty) in the ANSI
   // code page, where a folder name outside it turns into "?"; one that starts
-  // with the UTF-16LE mark they keep in UTF-16. A file with content (an ANSI
-  // one too) is left as it is.
-  {
-    const OwnedHandle opened(
-        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (opened && GetFileSizeEx(opened.Get(), &size) && size.QuadPart == 0) {
-      static const unsigned char kUtf16Mark[] = {0xFF, 0xFE};
-      DWORD error = 0;
-      if (!WriteAllBytes(opened.Get(), kUtf16Mark, sizeof kUtf16Mark, &error)) {
-        DebugTrace(L"settings: %ls cannot be started (error %lu)", file.c_str(), error);
-      }
-    }
-  }  // closed: the profile functions open it themselves
+  // with the UTF-16LE mark they keep in UTF-16.
+  if (!PrepareSettingsFile(file, value)) return false;
   return WritePrivateProfileStringW(section, key, value, file.c_str()) != FALSE;
 }
 

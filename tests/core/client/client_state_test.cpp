@@ -1,6 +1,7 @@
 #include "core/client/ClientState.h"
 
 #include "core/base/ExecutableFolder.h"
+#include "core/base/TextConversion.h"
 #include "core/base/portable/ByteScramble.h"
 #include "core/client/HardwareStrings.h"
 #include "tests/core/client/FixedHardwareStrings.h"
@@ -147,18 +148,21 @@ TEST_F(ClientStateTest, FolderNamesOutsideTheCodePageSurviveARestart) {
 }
 
 // A settings file written in the code page (as earlier versions made it)
-// keeps its values when the program writes to it.
+// keeps its values when the program writes to it, and keeps a folder name the
+// code page cannot hold too.
 TEST_F(ClientStateTest, AnAnsiSettingsFileKeepsWorking) {
-  WriteIni("[soft]\r\nid=7\r\nDriveUrlV2W=D:\\\xD7\xAA\xD0\xB4\r\n");  // D:\转写 in code page 936
-  ClientState state(m_folder.path(), &m_hardware);
-  state.LoadSettings();
-  ASSERT_TRUE(WriteSetting(Ini(), L"soft", L"DriveUrlW2V", L"E:\\声音"));
-  ClientState next(m_folder.path(), &m_hardware);
-  next.LoadSettings();
-  EXPECT_EQ(next.softId, 7);
-  EXPECT_EQ(next.driveUrlV2W, L"D:\\转写");
-  EXPECT_EQ(next.driveUrlW2V, L"E:\\声音");
-  EXPECT_EQ(next.uuid, state.uuid);
+  for (const wchar_t* folder : {L"E:\\声音", L"E:\\สมชาย\\声音"}) {
+    WriteIni("[soft]\r\nid=7\r\nDriveUrlV2W=D:\\\xD7\xAA\xD0\xB4\r\n");  // D:\转写 in code page 936
+    ClientState state(m_folder.path(), &m_hardware);
+    state.LoadSettings();
+    ASSERT_TRUE(WriteSetting(Ini(), L"soft", L"DriveUrlW2V", folder));
+    ClientState next(m_folder.path(), &m_hardware);
+    next.LoadSettings();
+    EXPECT_EQ(next.softId, 7);
+    EXPECT_EQ(next.driveUrlV2W, L"D:\\转写");
+    EXPECT_EQ(next.driveUrlW2V, folder) << WideToUtf8(folder);
+    EXPECT_EQ(next.uuid, state.uuid);
+  }
 }
 
 TEST_F(ClientStateTest, FreshRecordFileIsWrittenAtConstruction) {
