@@ -317,17 +317,20 @@ CUIRect CLabelUI::GetTextRect() const {
 void CLabelUI::DrawLabelText(HDC hDC, CUIRect rc, DWORD color) {
   // Wrapped text is drawn from the top whatever the vertical alignment asks;
   // it is measured and moved down itself, as the effects path places it.
-  // Text taller than the rectangle stays at the top.
-  if (IsMultiLine() && (m_uTextStyle & (DT_VCENTER | DT_BOTTOM)) != 0 && rc.right > rc.left) {
+  // Text taller than the rectangle stays at the top. The vertical bits are
+  // then dropped, or markup text would move itself down once more.
+  UINT style = m_uTextStyle;
+  if (IsMultiLine() && (style & (DT_VCENTER | DT_BOTTOM)) != 0 && rc.right > rc.left) {
     const int spare = rc.GetHeight() - MeasureTextHeight(hDC, rc.GetWidth());
-    if (spare > 0) rc.top += (m_uTextStyle & DT_BOTTOM) != 0 ? spare : spare / 2;
+    if (spare > 0) rc.top += (style & DT_BOTTOM) != 0 ? spare : spare / 2;
+    style &= ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
   }
   if (m_bShowHtml) {
     int links = 0;
     CDrawEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText.GetText(), color, nullptr, nullptr, links, m_iFont,
-                                m_uTextStyle);
+                                style);
   } else {
-    CDrawEngine::DrawPlainText(hDC, m_pManager, rc, m_sText.GetText(), color, m_iFont, m_uTextStyle);
+    CDrawEngine::DrawPlainText(hDC, m_pManager, rc, m_sText.GetText(), color, m_iFont, style);
   }
 }
 

@@ -188,42 +188,50 @@ TEST(LabelTest, MultiLineWithoutRoomEstimatesNoLines) {
 // starts at its top whatever the alignment.
 TEST(LabelTest, WrappedTextFollowsTheVerticalAlignment) {
   SkinnedTestWindow w(LabelSkin(
-      L"<Label name=\"top\" width=\"300\" height=\"60\" multiline=\"true\" valign=\"top\" text=\"Wrapped\" />"
-      L"<Label name=\"middle\" width=\"300\" height=\"60\" multiline=\"true\" text=\"Wrapped\" />"
-      L"<Label name=\"bottom\" width=\"300\" height=\"60\" multiline=\"true\" valign=\"bottom\" text=\"Wrapped\" />"
+      L"<Label name=\"top\" width=\"300\" height=\"50\" multiline=\"true\" valign=\"top\" text=\"Wrapped\" />"
+      L"<Label name=\"middle\" width=\"300\" height=\"50\" multiline=\"true\" text=\"Wrapped\" />"
+      L"<Label name=\"bottom\" width=\"300\" height=\"50\" multiline=\"true\" valign=\"bottom\" text=\"Wrapped\" />"
+      L"<Label name=\"markup\" width=\"300\" height=\"50\" multiline=\"true\" showhtml=\"true\" "
+      L"text=\"&lt;b&gt;Wrapped&lt;/b&gt;\" />"
       L"<Label name=\"tall\" width=\"60\" height=\"20\" multiline=\"true\" "
-      L"text=\"Several words wrap into lines\" />"));
+      L"text=\"Several words wrap into lines\" />"
+      L"<Label name=\"tallmarkup\" width=\"60\" height=\"20\" multiline=\"true\" showhtml=\"true\" "
+      L"text=\"Several &lt;b&gt;words&lt;/b&gt; wrap into lines\" />"));
   ASSERT_TRUE(w.ok());
   ASSERT_TRUE(w.Screenshot(L"controls-label-wrapped-valign.png"));
-  // Rows of ink from the label's top, first and last.
-  struct Ink {
-    int first = -1;
-    int last = -1;
-  };
-  const auto inkRows = [&](const wchar_t* name) {
-    const CUIRect pos = w.driver().Find(name)->GetPos();
+  enum Place { kTop, kMiddle, kBottom };
+  const struct {
+    const wchar_t* name;
+    Place place;
+  } cases[] = {{L"top", kTop},       {L"middle", kMiddle}, {L"bottom", kBottom},
+               {L"markup", kMiddle}, {L"tall", kTop},      {L"tallmarkup", kTop}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CUIRect pos = w.driver().Find(c.name)->GetPos();
     const std::vector<DWORD> pixels = w.Pixels(pos);
     const int width = pos.GetWidth();
-    Ink ink;
+    // Rows of ink from the label's top, first and last.
+    int first = -1, last = -1;
     for (size_t i = 0; i < pixels.size(); ++i) {
       const DWORD p = pixels[i];
       if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 3 * 128) continue;
       const int row = static_cast<int>(i) / width;
-      if (ink.first < 0) ink.first = row;
-      ink.last = row;
+      if (first < 0) first = row;
+      last = row;
     }
-    return ink;
-  };
-  const auto top = inkRows(L"top");
-  const auto middle = inkRows(L"middle");
-  const auto bottom = inkRows(L"bottom");
-  ASSERT_GE(top.first, 0);
-  ASSERT_GE(middle.first, 0);
-  ASSERT_GE(bottom.first, 0);
-  EXPECT_LE(top.first, 6);
-  EXPECT_NEAR(middle.first + middle.last, 60, 4) << "ink from " << middle.first << " to " << middle.last;
-  EXPECT_GE(bottom.last, 60 - 6);
-  EXPECT_LE(inkRows(L"tall").first, 6);
+    ASSERT_GE(first, 0) << "no text drawn";
+    switch (c.place) {
+      case kTop:
+        EXPECT_LE(first, 6);
+        break;
+      case kMiddle:
+        EXPECT_NEAR(first + last, pos.GetHeight(), 4) << "ink from " << first << " to " << last;
+        break;
+      case kBottom:
+        EXPECT_GE(last, pos.GetHeight() - 6);
+        break;
+    }
+  }
 }
 
 TEST(LabelTest, DefaultTextColourIsTakenAtTheFirstPaintAndKept) {

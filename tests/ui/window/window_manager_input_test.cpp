@@ -4,8 +4,10 @@
 // a button held, the wheel, focus on a new window, maximising, printing.
 #include <gtest/gtest.h>
 
+#include "core/base/ScopedHandle.h"
 #include "tests/support/ControlTombstone.h"
 #include "tests/ui/window/ManagerTestWindow.h"
+#include "ui/base/WindowScopes.h"
 
 using namespace managertest;
 
@@ -224,11 +226,23 @@ TEST_F(ManagerInput, APrintLaysOutWhatChangedSinceTheLastPaint) {
   a->SetBkColor(0xFFE0A020);
   Settle();
   a->SetAttribute(L"pos", L"150,100,250,150");
-  testshots::Picture shot;
-  ASSERT_TRUE(testshots::SaveWindowPng(L"window-manager-printed-after-a-move.png", hwnd(), &shot));
+  // The window prints itself with no paint in between (a paint would lay it
+  // out anyway, so the screenshot helper cannot show this).
+  WindowDC screen(hwnd());
+  OwnedMemoryDC memory(CreateCompatibleDC(screen.Get()));
+  OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), kWidth, kHeight));
+  ASSERT_TRUE(memory && bitmap);
+  COLORREF atNewPlace = 0, atOldPlace = 0;
+  {
+    SelectObjectScope select(memory.Get(), bitmap.Get());
+    SendMessageW(hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.Get()), PRF_CLIENT);
+    atNewPlace = GetPixel(memory.Get(), 200, 125);
+    atOldPlace = GetPixel(memory.Get(), 60, 35);
+  }
+  EXPECT_TRUE(testshots::SaveBitmapPng(L"window-manager-printed-after-a-move.png", bitmap.Get()));
   EXPECT_EQ(a->GetPos().left, 150);
-  EXPECT_EQ(shot.At(200, 125), 0xE0A020u) << "the control is not at its new place";
-  EXPECT_EQ(shot.At(60, 35), 0xF2F2F2u) << "the control is still at its old place";
+  EXPECT_EQ(atNewPlace, RGB(0xE0, 0xA0, 0x20)) << "the control is not at its new place";
+  EXPECT_EQ(atOldPlace, RGB(0xF2, 0xF2, 0xF2)) << "the control is still at its old place";
 }
 
 TEST_F(ManagerInput, NoActivateWindowsAnswerMouseActivateWithoutActivating) {
