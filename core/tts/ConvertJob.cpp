@@ -56,9 +56,10 @@ std::wstring PcmOptions(const std::wstring& codec) { return IsPcm(codec) ? std::
 
 // One audio file a pass reads, as ffmpeg is to read it.
 struct AudioSource {
-  std::wstring input;        // ffmpeg's arguments for it; empty: not audio the job reads
-  int64_t micros = -1;       // its length; -1: unknown
-  int64_t boundMicros = -1;  // the length a pass over it is bounded by
+  std::wstring input;   // ffmpeg's arguments for it; empty: not audio the job reads
+  // Its length, no more than its size can hold (-1: unknown): it cuts the
+  // mix and bounds every pass, so a header claiming days can do neither.
+  int64_t micros = -1;
   bool ok() const { return !input.empty(); }
 };
 
@@ -71,14 +72,13 @@ AudioSource AudioSourceOf(const std::wstring& path, const std::wstring& codec, c
     const int64_t bytes = FileSize(path);
     if (bytes < 0) return source;
     source.input = kPcmInputOptions + FfmpegAudioInput(kPcmContainer, path);
-    source.micros = source.boundMicros = bytes * 1000000 / kPcmBytesPerSecond;
+    source.micros = bytes * 1000000 / kPcmBytesPerSecond;
     return source;
   }
   const MediaProbe probe = ProbeMedia(path, stop, kWorkerProbeTimeLimitMs);
   if (!probe.ok()) return source;
   source.input = FfmpegAudioInput(probe.container, path);
-  source.micros = probe.micros;
-  source.boundMicros = PassLengthMicros(probe);
+  source.micros = PassLengthMicros(probe);
   return source;
 }
 
@@ -183,7 +183,7 @@ bool ConvertJob::BuildRequestForm(std::string& form, std::wstring& cacheKey) {
   if (!bgmSourcePath.empty()) {
     ChildRecord().Terminate();
     const AudioSource music = AudioSourceOf(bgmSourcePath, L"", m_stop);
-    if (!music.ok() || !RunPass(GainArguments(music, bgmVolumeDb, tempFolder + bgmWorkName), music.boundMicros, m_stop)) {
+    if (!music.ok() || !RunPass(GainArguments(music, bgmVolumeDb, tempFolder + bgmWorkName), music.micros, m_stop)) {
       ShowMessage(kMessageInternalError);
       return false;
     }
@@ -264,7 +264,6 @@ bool ConvertJob::SynthesizeSpeech() {
     }
     if (micros < 1000000) return false;  // no mix for less than a second of speech
     arguments = MixArguments(speech, music, micros, resultPath, codec);
-    micros = speech.boundMicros;
   } else {
     micros = LongestSpeechMicros(speechBytes >= 0 ? speechBytes : FileSize(cachePath));
     arguments = ResampleArguments(speech, resultPath, codec);
@@ -352,7 +351,7 @@ bool ConvertJob::PollSynthesisTask() {
       ShowSaveFailed(GetLastError());
       return true;
     }
-    if (!RunPass(MixArguments(speech, music, micros, target, codec), speech.boundMicros, m_stop)) {
+    if (!RunPass(MixArguments(speech, music, micros, target, codec), micros, m_stop)) {
       DeleteFileW(target.c_str());  // what a failed or ended pass wrote is no result
       ShowMessage(kMessageInternalError);
       return true;

@@ -15,6 +15,7 @@
 #include "core/media/ProcessRunner.h"
 #include "core/transport/HttpClient.h"
 #include "core/tts/portable/SsmlBuilder.h"
+#include "tests/support/ClaimedLength.h"
 #include "tests/support/ListFiles.h"
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
@@ -236,6 +237,32 @@ TEST_F(ConvertJobTest, SingleRequestMixesTheMusicWithoutCuttingTheSpeech) {
   for (const wchar_t* codec : {L"mp3", L"wav", L"pcm"}) ExpectResultAsLongAsTheSpeech(codec, L"mixed", 3000000);
   EXPECT_TRUE(ScratchFolder::Exists(job.tempFolder + job.bgmWorkName));
   EXPECT_TRUE(shown.messages().empty());
+}
+
+// A speech file whose header claims days (about 10^7 s in a kilobyte or
+// two) is mixed for no longer than its bytes can play at 4 kbit/s, not for
+// the claim with the looped music written on for hours.
+TEST_F(ConvertJobTest, AMixOverSpeechClaimingDaysIsBoundedByItsSize) {
+  ChooseMusic();
+  const std::wstring tone = scratch / L"claims.mp3";
+  std::string output;
+  uint32_t exitCode = 1;
+  RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=1.5 -b:a 8k \"" + tone + L"\"",
+            exitCode, output);
+  ASSERT_EQ(exitCode, 0u) << output;
+  std::string mp3 = ScratchFolder::ReadFileBytes(tone);
+  ASSERT_TRUE(claimedlength::ClaimFrames(mp3, claimedlength::kFramesOfDays));
+  Json::Value claim;
+  claim["members"]["data"] = Base64Encode(mp3);
+  ASSERT_TRUE(instance.Script(kSynthesisPath, Json::FastWriter().write(claim))) << instance.error();
+  // A pass left to run on with the claim is ended soon, not after hours.
+  GetChildTimeLimits().floorMs = 20000;
+  const bool made = job.SynthesizeSpeech();
+  GetChildTimeLimits() = ChildTimeLimits();
+  ASSERT_TRUE(made) << (shown.messages().empty() ? "" : WideToUtf8(shown.messages()[0]));
+  const int64_t longest = static_cast<int64_t>(mp3.size()) * 1000000 / 500 + 1000000;
+  EXPECT_GT(DurationMicros(ResultPath(), job.codec), 1000000);
+  EXPECT_LE(DurationMicros(ResultPath(), job.codec), longest + 50000);
 }
 
 // Users' temporary folders and music files often have Chinese names, and a
