@@ -63,14 +63,17 @@ struct AudioSource {
   bool ok() const { return !input.empty(); }
 };
 
-// Raw PCM is read as what the job asked for; anything else only as the plain
+// Raw PCM is read as what the job asked for, unless its content is plainly
+// something else (an error page, a playlist); anything else only as the plain
 // audio container found in it, so a playlist or list sent or chosen in its
 // place never makes ffmpeg open what it names.
 AudioSource AudioSourceOf(const std::wstring& path, const std::wstring& codec, const StopToken* stop) {
   AudioSource source;
   if (IsPcm(codec)) {
     const int64_t bytes = FileSize(path);
-    if (bytes < 0) return source;
+    AudioInputInterrupt interrupt;
+    interrupt.Arm(kWorkerProbeTimeLimitMs, stop);
+    if (bytes < 0 || ContentIsNotRawPcm(WideToUtf8(path), &interrupt)) return source;
     source.input = kPcmInputOptions + FfmpegAudioInput(kPcmContainer, path);
     source.micros = bytes * 1000000 / kPcmBytesPerSecond;
     return source;

@@ -558,6 +558,9 @@ TEST_F(ConvertJobTest, ATaskResultThatIsNotAudioIsAFailedDownload) {
       {L"mp3", false, playlist},
       {L"wav", false, playlist},
       {L"mp3", true, playlist},
+      {L"pcm", false, "<html>Service busy</html>"},
+      {L"pcm", false, playlist},
+      {L"pcm", true, playlist},
   };
   for (const auto& c : cases) {
     if (c.music && job.bgmSourcePath.empty()) ChooseMusic();
