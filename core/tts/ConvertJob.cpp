@@ -40,12 +40,6 @@ bool FileExists(const std::wstring& path) {
   return _wstat64(path.c_str(), &info) == 0;
 }
 
-// The file's size in bytes, -1 when it cannot be read.
-int64_t FileSize(const std::wstring& path) {
-  struct _stat64 info;
-  return _wstat64(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
 // --- ffmpeg passes ---
 
 bool IsPcm(const std::wstring& codec) { return codec == L"pcm"; }
@@ -95,12 +89,6 @@ std::wstring DurationArgument(int64_t micros) {
   const std::wstring fraction = std::to_wstring(1000 + ms % 1000).substr(1);
   return std::to_wstring(ms / 1000) + L"." + fraction;
 }
-
-// The longest a speech file of `bytes` can play, in microseconds (-1 when the
-// size is unknown): nothing the service sends runs below 8 kbit/s, 1000 bytes
-// a second. It bounds the resampling pass, which needs no exact length, so
-// that pass does not wait for the file to be probed first.
-int64_t LongestSpeechMicros(int64_t bytes) { return bytes < 0 ? -1 : bytes * 1000; }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -268,7 +256,8 @@ bool ConvertJob::SynthesizeSpeech() {
     if (micros < 1000000) return false;  // no mix for less than a second of speech
     arguments = MixArguments(speech, music, micros, resultPath, codec);
   } else {
-    micros = LongestSpeechMicros(speechBytes >= 0 ? speechBytes : FileSize(cachePath));
+    // The resampling needs no exact length: its bound comes from the size alone.
+    micros = LongestPlayMicros(speechBytes >= 0 ? speechBytes : FileSize(cachePath));
     arguments = ResampleArguments(speech, resultPath, codec);
   }
   if (!RunPass(arguments, micros, m_stop)) {

@@ -24,6 +24,7 @@
 #include "tests/support/Standin.h"
 #include "tests/support/RecordingJobReport.h"
 #include "tests/support/StandinSpeechService.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -34,19 +35,6 @@ int64_t DurationMicros(const std::wstring& path, const std::wstring& codec) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   return static_cast<int64_t>(data.nFileSizeLow) * 1000000 / 32000;
-}
-
-// The names of the files in a folder (no trailing separator).
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  return names;
 }
 
 // Whether ffmpeg decodes the whole file without an error.
@@ -528,8 +516,8 @@ TEST_F(ConvertJobTest, ATaskAddressOfAnotherProtocolIsRefused) {
     EXPECT_TRUE(PollToTheEnd()) << url;
     EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed}) << url;
     EXPECT_FALSE(job.taskDone) << url;
-    EXPECT_EQ(FilesIn(job.outputFolder), std::vector<std::wstring>{}) << url;
-    for (const std::wstring& name : FilesIn(job.tempFolder)) {
+    EXPECT_EQ(testfiles::ListFiles(job.outputFolder + L"\\"), std::vector<std::wstring>{}) << url;
+    for (const std::wstring& name : testfiles::ListFiles(job.tempFolder)) {
       EXPECT_NE(ScratchFolder::ReadFileBytes(job.tempFolder + name), "local secret") << url;
     }
   }
@@ -576,9 +564,9 @@ TEST_F(ConvertJobTest, ATaskResultThatIsNotAudioIsAFailedDownload) {
     EXPECT_TRUE(PollToTheEnd()) << label;
     EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed}) << label;
     EXPECT_FALSE(job.taskDone) << label;
-    EXPECT_EQ(FilesIn(job.outputFolder), std::vector<std::wstring>{}) << label;
+    EXPECT_EQ(testfiles::ListFiles(job.outputFolder + L"\\"), std::vector<std::wstring>{}) << label;
     // The download is named "<ms>.<codec>" in the temp folder.
-    for (const std::wstring& name : FilesIn(job.tempFolder)) {
+    for (const std::wstring& name : testfiles::ListFiles(job.tempFolder)) {
       const std::wstring stem = name.substr(0, name.find(L'.'));
       EXPECT_FALSE(stem.find_first_not_of(L"0123456789") == std::wstring::npos)
           << label << " left " << WideToUtf8(name);
