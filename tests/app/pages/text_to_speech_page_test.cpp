@@ -344,7 +344,9 @@ TEST_F(TtsPageTest, TheWorkFilesAreFreshForEachRunAndWriteOverNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Job().bgmSourcePath = c.music ? music : L"";
-    if (c.fault != nullptr) ASSERT_TRUE(instance.Script(kSynthesis, c.fault)) << instance.error();
+    if (c.fault != nullptr) {
+      ASSERT_TRUE(instance.Script(kSynthesis, c.fault)) << instance.error();
+    }
     g_windows.clear();
     ClearShown();
     TypeText(L"临时文件每次都是新的。");
