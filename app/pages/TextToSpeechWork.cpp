@@ -5,7 +5,6 @@
 #include "core/base/LocalClock.h"
 #include "core/base/JobMessages.h"
 #include "core/base/JobReport.h"
-#include "core/base/portable/Checksums.h"
 #include "core/media/ProcessRunner.h"
 
 #include <cwchar>
@@ -19,27 +18,30 @@ namespace {
 constexpr DWORD kStopWaitMs = 3000;
 constexpr DWORD kStopAfterChildWaitMs = 2000;
 
-// A name no earlier result has: the MD5 of the current time in milliseconds.
-std::wstring NewResultName(const std::wstring& codec) {
-  return ComputeMd5HexW(std::to_string(GetLocalTimeMs())) + L"." + codec;
-}
-
-// Gives the run a music work file of its own: a fresh name, created here
-// (exclusively), for its ffmpeg passes to write into. A known name in the
-// shared temp folder would let anyone lay a file (or a link) there for the
-// elevated pass to write over. False when no name could be taken.
-bool TakeMusicWorkFile(ConvertJob& job) {
-  if (job.bgmSourcePath.empty()) return true;
+// Gives the run a work file of its own in the temp folder: a fresh name,
+// created here (exclusively), for its ffmpeg passes to write into. A known or
+// guessable name in the shared temp folder would let anyone lay a file (or a
+// link) there for the elevated pass to write over. The name relative to the
+// temp folder, or empty when none could be taken.
+std::wstring TakeWorkFile(const ConvertJob& job, const wchar_t* prefix, const std::wstring& extension) {
   const std::wstring stamp = std::to_wstring(GetLocalTimeMs());
   const std::wstring path = CreateUnderFreeName(
-      [&](uint32_t index) { return job.tempFolder + L"bgm_" + stamp + L"_" + std::to_wstring(index) + L".mp3"; },
+      [&](uint32_t index) {
+        return job.tempFolder + prefix + stamp + L"_" + std::to_wstring(index) + L"." + extension;
+      },
       CreateNewEmptyFile);
   if (path.empty()) {
-    DebugTrace(L"text-to-speech: no music work file in %ls (error %lu)", job.tempFolder.c_str(), GetLastError());
-    return false;
+    DebugTrace(L"text-to-speech: no work file in %ls (error %lu)", job.tempFolder.c_str(), GetLastError());
+    return path;
   }
-  job.bgmWorkName = path.substr(job.tempFolder.size());
-  return true;
+  return path.substr(job.tempFolder.size());
+}
+
+// The music's work file, when the run has music. False when no name could be taken.
+bool TakeMusicWorkFile(ConvertJob& job) {
+  if (job.bgmSourcePath.empty()) return true;
+  job.bgmWorkName = TakeWorkFile(job, L"bgm_", L"mp3");
+  return !job.bgmWorkName.empty();
 }
 
 // Copies the single request's result into the output folder under the first
@@ -64,18 +66,29 @@ bool CopyResultToOutputFolder(TtsWork& work) {
   return true;
 }
 
-bool RunSingleRequest(TtsWork& work, const StopToken& stop) {
-  work.job.resultName = NewResultName(work.job.codec);
+bool MakeSingleResult(TtsWork& work, const StopToken& stop) {
   if (!work.job.SynthesizeSpeech()) return false;
   if (work.kind == TtsWorkKind::kPreview) return true;
   if (stop.StopRequested()) return false;
   return CopyResultToOutputFolder(work);
 }
 
+// The result goes into a work file of the run's own; a failed run leaves none.
+bool RunSingleRequest(TtsWork& work, const StopToken& stop) {
+  ConvertJob& job = work.job;
+  job.resultName = TakeWorkFile(job, L"result_", job.codec);
+  if (job.resultName.empty()) {
+    work.messages.push_back(kMessageInternalError);
+    return false;
+  }
+  if (MakeSingleResult(work, stop)) return true;
+  DeleteFileW((job.tempFolder + job.resultName).c_str());
+  return false;
+}
+
 bool RunLongText(TtsWork& work, const StopToken& stop) {
   ConvertJob& job = work.job;
   job.lastResultPath.clear();
-  job.resultName = NewResultName(job.codec);
   // A new task every time: a delivered flag left from an earlier task would
   // make the submission skip the request and report the old file.
   job.taskId.clear();

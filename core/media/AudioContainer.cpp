@@ -4,6 +4,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+
 #include "core/base/DebugTrace.h"
 #include "core/base/TextConversion.h"
 #include "core/base/WorkerThread.h"
@@ -17,6 +19,12 @@ namespace {
 // own, so they are not among them.
 constexpr char kAllowedContainers[] = "mp3,wav,mov,mp4,m4a,3gp,3g2,mj2,s16le,alp";
 constexpr char kLocalFilesOnly[] = "file";
+
+// The leading bytes looked at for text. Speech samples hold many control
+// bytes among them (the high byte of any quiet sample is one).
+constexpr int kTextProbeBytes = 512;
+
+bool IsTextByte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 }  // namespace
 
@@ -71,4 +79,22 @@ std::string AudioContainerName(const AVFormatContext* context) {
 std::wstring FfmpegAudioInput(const std::string& container, const std::wstring& path) {
   return L"-f " + Utf8ToWide(container) + L" -protocol_whitelist " + Utf8ToWide(kLocalFilesOnly) + L" -i \"" + path +
          L"\"";
+}
+
+bool ContentIsNotRawPcm(const std::string& utf8Path, AudioInputInterrupt* interrupt) {
+  AVIOContext* io = nullptr;
+  const AVIOInterruptCB callback{&AudioInputInterrupt::Expired, interrupt};
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kLocalFilesOnly, 0);
+  const int rc = avio_open2(&io, utf8Path.c_str(), AVIO_FLAG_READ, &callback, &options);
+  av_dict_free(&options);
+  if (rc < 0) return false;
+  const AVInputFormat* format = nullptr;
+  const int score = av_probe_input_buffer2(io, &format, "", nullptr, 0, 0);
+  bool foreign = format != nullptr && score > AVPROBE_SCORE_RETRY;
+  unsigned char head[kTextProbeBytes];
+  const int read = foreign || avio_seek(io, 0, SEEK_SET) < 0 ? 0 : avio_read(io, head, sizeof(head));
+  if (read > 0) foreign = std::all_of(head, head + read, IsTextByte);
+  avio_closep(&io);
+  return foreign;
 }

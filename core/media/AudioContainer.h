@@ -48,3 +48,10 @@ std::string AudioContainerName(const AVFormatContext* context);
 // (as AudioContainerName gives it) from the local file only, never as what
 // its content claims to be: "-f <container> -protocol_whitelist file -i "<path>"".
 std::wstring FfmpegAudioInput(const std::string& container, const std::wstring& path);
+
+// Whether a file meant as headerless PCM samples holds something else: a
+// format recognised by its content alone (the name takes no part: a ".pcm"
+// name draws weak guesses from demuxers that list it), or text such as an
+// error page or a playlist. Such a file is not read as samples. `interrupt`
+// bounds the reading.
+bool ContentIsNotRawPcm(const std::string& utf8Path, AudioInputInterrupt* interrupt);

@@ -39,23 +39,6 @@ bool HasPcmExtension(const std::string& path) {
   return tail == ".pcm";
 }
 
-// True when the content itself names a format with some confidence. The file
-// name takes no part: a .pcm name alone draws a weak guess from demuxers that
-// list that extension, which would misread headerless samples.
-bool ContentNamesFormat(const std::string& utf8Path, AudioInputInterrupt* interrupt) {
-  AVIOContext* io = nullptr;
-  const AVIOInterruptCB callback{&AudioInputInterrupt::Expired, interrupt};
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const int rc = avio_open2(&io, utf8Path.c_str(), AVIO_FLAG_READ, &callback, &options);
-  av_dict_free(&options);
-  if (rc < 0) return false;
-  const AVInputFormat* format = nullptr;
-  int score = av_probe_input_buffer2(io, &format, "", nullptr, 0, 0);
-  avio_closep(&io);
-  return format != nullptr && score > AVPROBE_SCORE_RETRY;
-}
-
 }  // namespace
 
 AudioDecoder::AudioDecoder() = default;
@@ -98,7 +81,7 @@ bool AudioDecoder::Open(const std::string& utf8Path) {
 bool AudioDecoder::OpenContainer(const std::string& utf8Path) {
   const AVInputFormat* forced = nullptr;
   AVDictionary* options = nullptr;
-  if (HasPcmExtension(utf8Path) && !ContentNamesFormat(utf8Path, &m_interrupt)) {
+  if (HasPcmExtension(utf8Path) && !ContentIsNotRawPcm(utf8Path, &m_interrupt)) {
     forced = av_find_input_format(kRawPcmFormat);
     av_dict_set(&options, "sample_rate", kRawPcmRate, 0);
     av_dict_set(&options, "ch_layout", kRawPcmLayout, 0);

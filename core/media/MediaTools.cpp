@@ -18,12 +18,16 @@ namespace {
 // an mp3 (8 kbit/s) or a speech-grade AAC stream can be.
 constexpr int64_t kLowestBytesPerSecond = 500;
 
+}  // namespace
+
 int64_t FileSize(const std::wstring& path) {
   struct _stat64 info;
   return _wstat64(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
-}  // namespace
+int64_t LongestPlayMicros(int64_t bytes) {
+  return bytes < 0 ? -1 : bytes / kLowestBytesPerSecond * 1000000 + 1000000;
+}
 
 MediaProbe ProbeMedia(const std::wstring& path, const StopToken* stop, DWORD timeLimitMs) {
   MediaProbe probe;
@@ -40,8 +44,7 @@ MediaProbe ProbeMedia(const std::wstring& path, const StopToken* stop, DWORD tim
 
 int64_t PassLengthMicros(const MediaProbe& probe) {
   if (probe.micros < 0 || probe.bytes < 0) return probe.micros;
-  const int64_t longest = probe.bytes / kLowestBytesPerSecond * 1000000 + 1000000;
-  return std::min(probe.micros, longest);
+  return std::min(probe.micros, LongestPlayMicros(probe.bytes));
 }
 
 int64_t GetMediaDurationMicros(const std::wstring& path) { return ProbeMedia(path).micros; }

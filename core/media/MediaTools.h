@@ -29,10 +29,17 @@ struct MediaProbe {
 MediaProbe ProbeMedia(const std::wstring& path, const StopToken* stop = nullptr,
                       DWORD timeLimitMs = kMediaProbeTimeLimitMs);
 
+// The file's size in bytes, -1 when it cannot be read.
+int64_t FileSize(const std::wstring& path);
+
+// The longest a file of `bytes` can play, in microseconds (-1 when the size
+// is unknown): its bytes at the lowest bit rate any of the program's audio
+// has, and a second more.
+int64_t LongestPlayMicros(int64_t bytes);
+
 // The length an ffmpeg pass over the probed file is bounded by: the claimed
-// duration, but no more than the file's size allows at the lowest bit rate
-// any of the program's audio has, so a header claiming days cannot hold a
-// pass for days. -1 when the duration is not known.
+// duration, but no longer than LongestPlayMicros of the file's size, so a
+// header claiming days cannot hold a pass for days. -1 when the duration is not known.
 int64_t PassLengthMicros(const MediaProbe& probe);
 
 // The duration in microseconds, or -1 when the file has no readable duration.

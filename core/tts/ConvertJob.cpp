@@ -40,12 +40,6 @@ bool FileExists(const std::wstring& path) {
   return _wstat64(path.c_str(), &info) == 0;
 }
 
-// The file's size in bytes, -1 when it cannot be read.
-int64_t FileSize(const std::wstring& path) {
-  struct _stat64 info;
-  return _wstat64(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
 // --- ffmpeg passes ---
 
 bool IsPcm(const std::wstring& codec) { return codec == L"pcm"; }
@@ -56,29 +50,32 @@ std::wstring PcmOptions(const std::wstring& codec) { return IsPcm(codec) ? std::
 
 // One audio file a pass reads, as ffmpeg is to read it.
 struct AudioSource {
-  std::wstring input;        // ffmpeg's arguments for it; empty: not audio the job reads
-  int64_t micros = -1;       // its length; -1: unknown
-  int64_t boundMicros = -1;  // the length a pass over it is bounded by
+  std::wstring input;   // ffmpeg's arguments for it; empty: not audio the job reads
+  // Its length, no more than its size can hold (-1: unknown): it cuts the
+  // mix and bounds every pass, so a header claiming days can do neither.
+  int64_t micros = -1;
   bool ok() const { return !input.empty(); }
 };
 
-// Raw PCM is read as what the job asked for; anything else only as the plain
+// Raw PCM is read as what the job asked for, unless its content is plainly
+// something else (an error page, a playlist); anything else only as the plain
 // audio container found in it, so a playlist or list sent or chosen in its
 // place never makes ffmpeg open what it names.
 AudioSource AudioSourceOf(const std::wstring& path, const std::wstring& codec, const StopToken* stop) {
   AudioSource source;
   if (IsPcm(codec)) {
     const int64_t bytes = FileSize(path);
-    if (bytes < 0) return source;
+    AudioInputInterrupt interrupt;
+    interrupt.Arm(kWorkerProbeTimeLimitMs, stop);
+    if (bytes < 0 || ContentIsNotRawPcm(WideToUtf8(path), &interrupt)) return source;
     source.input = kPcmInputOptions + FfmpegAudioInput(kPcmContainer, path);
-    source.micros = source.boundMicros = bytes * 1000000 / kPcmBytesPerSecond;
+    source.micros = bytes * 1000000 / kPcmBytesPerSecond;
     return source;
   }
   const MediaProbe probe = ProbeMedia(path, stop, kWorkerProbeTimeLimitMs);
   if (!probe.ok()) return source;
   source.input = FfmpegAudioInput(probe.container, path);
-  source.micros = probe.micros;
-  source.boundMicros = PassLengthMicros(probe);
+  source.micros = PassLengthMicros(probe);
   return source;
 }
 
@@ -92,12 +89,6 @@ std::wstring DurationArgument(int64_t micros) {
   const std::wstring fraction = std::to_wstring(1000 + ms % 1000).substr(1);
   return std::to_wstring(ms / 1000) + L"." + fraction;
 }
-
-// The longest a speech file of `bytes` can play, in microseconds (-1 when the
-// size is unknown): nothing the service sends runs below 8 kbit/s, 1000 bytes
-// a second. It bounds the resampling pass, which needs no exact length, so
-// that pass does not wait for the file to be probed first.
-int64_t LongestSpeechMicros(int64_t bytes) { return bytes < 0 ? -1 : bytes * 1000; }
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -183,7 +174,7 @@ bool ConvertJob::BuildRequestForm(std::string& form, std::wstring& cacheKey) {
   if (!bgmSourcePath.empty()) {
     ChildRecord().Terminate();
     const AudioSource music = AudioSourceOf(bgmSourcePath, L"", m_stop);
-    if (!music.ok() || !RunPass(GainArguments(music, bgmVolumeDb, tempFolder + bgmWorkName), music.boundMicros, m_stop)) {
+    if (!music.ok() || !RunPass(GainArguments(music, bgmVolumeDb, tempFolder + bgmWorkName), music.micros, m_stop)) {
       ShowMessage(kMessageInternalError);
       return false;
     }
@@ -264,9 +255,9 @@ bool ConvertJob::SynthesizeSpeech() {
     }
     if (micros < 1000000) return false;  // no mix for less than a second of speech
     arguments = MixArguments(speech, music, micros, resultPath, codec);
-    micros = speech.boundMicros;
   } else {
-    micros = LongestSpeechMicros(speechBytes >= 0 ? speechBytes : FileSize(cachePath));
+    // The resampling needs no exact length: its bound comes from the size alone.
+    micros = LongestPlayMicros(speechBytes >= 0 ? speechBytes : FileSize(cachePath));
     arguments = ResampleArguments(speech, resultPath, codec);
   }
   if (!RunPass(arguments, micros, m_stop)) {
@@ -352,7 +343,7 @@ bool ConvertJob::PollSynthesisTask() {
       ShowSaveFailed(GetLastError());
       return true;
     }
-    if (!RunPass(MixArguments(speech, music, micros, target, codec), speech.boundMicros, m_stop)) {
+    if (!RunPass(MixArguments(speech, music, micros, target, codec), micros, m_stop)) {
       DeleteFileW(target.c_str());  // what a failed or ended pass wrote is no result
       ShowMessage(kMessageInternalError);
       return true;

@@ -38,7 +38,7 @@ struct ConvertJob {
   // --- Filled by the page ---
   std::wstring text;            // the SSML to speak (at most 19999 characters)
   std::wstring lastResultPath;  // cache key (32 hex digits) of the last successful single request; empty = none
-  std::wstring resultName;      // file name in tempFolder of a single request's finished audio ("<md5>.<codec>")
+  std::wstring resultName;      // file name in tempFolder of a single request's finished audio, fresh for each run
   std::wstring bgmWorkName;     // file name in tempFolder of the gain-adjusted background music
   std::wstring outputFolder;    // receives finished results
   std::wstring outputPath;      // full path of the last result written into outputFolder

@@ -393,15 +393,16 @@ TEST_F(SpeechToTextProgramTest, PlaylistsNamedLikeAudioNeverReachAnotherRecordin
   for (const auto& c : cases) {
     const std::wstring path = m_scratch / c.name;
     ASSERT_TRUE(testfiles::WriteFileBytes(path, c.content));
+    // The drop is only posted: the window has answered it once its row shows.
+    const ULONGLONG dropped = GetTickCount64();
     ASSERT_TRUE(m_program.DropFiles(kMainWindowClass, {path}));
-    DWORD_PTR ignored = 0;
-    const ULONGLONG asked = GetTickCount64();
-    EXPECT_NE(SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0) << WideToUtf8(c.name);
-    EXPECT_LT(GetTickCount64() - asked, 5000u) << WideToUtf8(c.name);
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return m_program.Query(kMainWindowClass, L"btnMoveFile", rows).found; },
                                          20000))
         << WideToUtf8(c.name) << " made no row";
+    EXPECT_LT(GetTickCount64() - dropped, 5000u) << WideToUtf8(c.name) << " held the window";
     EXPECT_EQ(m_program.Query(kMainWindowClass, L"fileTime", rows).text, L"00:00:00") << WideToUtf8(c.name);
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0) << WideToUtf8(c.name);
     ++rows;
   }
   Shot(L"stt-program-list-rows-added.png");

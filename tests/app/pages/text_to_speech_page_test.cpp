@@ -12,7 +12,9 @@
 #include "app/MainWnd.h"
 #include "app/AppMessages.h"
 #include "app/MessageWnd.h"
+#include "core/base/LocalClock.h"
 #include "core/base/TextConversion.h"
+#include "core/base/portable/Checksums.h"
 #include "core/catalog/VoiceCatalog.h"
 #include "core/client/ClientState.h"
 #include "core/media/ProcessRunner.h"
@@ -186,6 +188,7 @@ class TtsPageTest : public ::testing::Test {
   }
   bool Playing() { return Visible(L"btnPlayVoice") && PlayImage().find(L"pauseVoice") != std::wstring::npos; }
   std::vector<ShownMessage> Shown() { return m_messages.shown(); }
+  void ClearShown() { m_messages.clear(); }
   ConvertJob& Job() { return *window->TextToSpeech().GetJob(); }
   // The catalogue's voice list becomes eleven copies of one voice, the
   // eleventh of which the page then uses.
@@ -306,34 +309,74 @@ TEST_F(TtsPageTest, AFailedCopyIsReportedWithItsErrorByTheUiThreadAndNoResultIsS
   EXPECT_TRUE(SaveWindowPng(L"tts-page-copy-failed.png", window->GetHandle()));
 }
 
-// The music's work file of a run has a fresh name the run created itself:
-// files lying in the temp folder under any name the program once used are
-// never written over, and the work file goes once the run is done.
-TEST_F(TtsPageTest, TheMusicWorkFileIsFreshForEachRunAndWritesOverNothing) {
+// The work files of a run (its result, the music's) have fresh names the run
+// created itself: files lying in the temp folder under any name the program
+// once used, or would guess from the clock, are never written over, and a
+// failed run or the music's pass leaves no work file behind.
+TEST_F(TtsPageTest, TheWorkFilesAreFreshForEachRunAndWriteOverNothing) {
   Job().tempFolder = folder.Subfolder(L"temp");
-  const std::wstring planted[] = {Job().tempFolder + L"8653098e927d70120c140047a120439aBgm.mp3",
-                                  Job().tempFolder + L"Task8653098e927d70120c140047a120439aBgm.mp3"};
+  std::vector<std::wstring> planted = {Job().tempFolder + L"8653098e927d70120c140047a120439aBgm.mp3",
+                                       Job().tempFolder + L"Task8653098e927d70120c140047a120439aBgm.mp3"};
+  // A result was once named by the MD5 of the clock's millisecond: those of
+  // a stretch of time a little ahead are laid out, and the first run starts
+  // in it.
+  constexpr uint64_t kAheadMs = 6000, kPlantedMs = 1500;
+  const uint64_t plantedFrom = GetLocalTimeMs() + kAheadMs;
+  for (uint64_t ms = plantedFrom; ms < plantedFrom + kPlantedMs; ++ms)
+    planted.push_back(Job().tempFolder + ComputeMd5HexW(std::to_string(ms)) + L".mp3");
   for (const std::wstring& path : planted) ASSERT_TRUE(testfiles::WriteFileBytes(path, "not ours"));
   const std::wstring music = folder.path() + L"music.wav";
   std::string log;
   uint32_t exitCode = 1;
   RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=frequency=330:duration=8 \"" + music + L"\"", exitCode, log);
   ASSERT_EQ(exitCode, 0u) << log;
-  Job().bgmSourcePath = music;
 
-  TypeText(L"背景音乐的临时文件每次都是新的。");
-  ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
-  ASSERT_TRUE(WaitUntil([&] { return !g_windows.empty() || !Shown().empty(); }, 60000)) << "no result window";
-  ASSERT_TRUE(Shown().empty()) << WideToUtf8(Shown()[0].text);
-  EXPECT_EQ(g_windows[0].text, L"恭喜您，转换成功！");
-  EXPECT_EQ(testfiles::ListFiles(output.path()).size(), 1u);
-  for (const std::wstring& path : planted) {
-    std::string bytes;
-    EXPECT_TRUE(testfiles::ReadFileBytes(path, &bytes));
-    EXPECT_TRUE(bytes == "not ours") << "written over: " << WideToUtf8(path);
-  }
-  for (const std::wstring& file : testfiles::ListFiles(Job().tempFolder)) {
-    EXPECT_EQ(file.find(L"bgm_"), std::wstring::npos) << "left behind: " << WideToUtf8(file);
+  const struct {
+    const char* name;
+    bool music;
+    const char* fault;  // scripted on the synthesis, or null
+  } cases[] = {
+      {"with music", true, nullptr},
+      {"without music", false, nullptr},
+      {"a failed run", false, R"({"code":500})"},
+  };
+  size_t results = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Job().bgmSourcePath = c.music ? music : L"";
+    if (c.fault != nullptr) {
+      ASSERT_TRUE(instance.Script(kSynthesis, c.fault)) << instance.error();
+    }
+    g_windows.clear();
+    ClearShown();
+    TypeText(L"临时文件每次都是新的。");
+    if (results == 0 && c.fault == nullptr) {
+      ASSERT_LT(GetLocalTimeMs(), plantedFrom) << "laying out the files took too long to tell";
+      ASSERT_TRUE(WaitUntil([&] { return GetLocalTimeMs() >= plantedFrom + 20; }, 2 * kAheadMs));
+    }
+    ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
+    ASSERT_TRUE(WaitUntil([&] { return !g_windows.empty() || !Shown().empty(); }, 60000)) << "no result window";
+    driver->PumpFor(300);
+    if (c.fault == nullptr) {
+      ASSERT_TRUE(Shown().empty()) << WideToUtf8(Shown()[0].text);
+      EXPECT_EQ(g_windows[0].text, L"恭喜您，转换成功！");
+      ++results;
+    } else {
+      EXPECT_TRUE(g_windows.empty());
+    }
+    EXPECT_EQ(testfiles::ListFiles(output.path()).size(), results);
+    for (const std::wstring& path : planted) {
+      std::string bytes;
+      EXPECT_TRUE(testfiles::ReadFileBytes(path, &bytes));
+      EXPECT_TRUE(bytes == "not ours") << "written over: " << WideToUtf8(path);
+    }
+    size_t resultFiles = 0;
+    for (const std::wstring& file : testfiles::ListFiles(Job().tempFolder)) {
+      EXPECT_EQ(file.find(L"bgm_"), std::wstring::npos) << "left behind: " << WideToUtf8(file);
+      if (file.rfind(L"result_", 0) == 0) ++resultFiles;
+    }
+    // Each finished run keeps its result for the listen test; a failed one keeps none.
+    EXPECT_EQ(resultFiles, results);
   }
 }
 

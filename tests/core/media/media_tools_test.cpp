@@ -12,6 +12,7 @@
 #include "core/media/AudioContainer.h"
 #include "core/media/AudioDecoder.h"
 #include "core/media/ProcessRunner.h"
+#include "tests/support/ClaimedLength.h"
 #include "tests/support/ListFiles.h"
 #include "tests/support/NonAsciiNames.h"
 #include "tests/support/ScratchFolder.h"
@@ -132,14 +133,8 @@ TEST(MediaInput, APassOverAFileClaimingDaysIsBoundedByItsSize) {
   const MediaProbe real = ProbeMedia(path);
   EXPECT_EQ(PassLengthMicros(real), real.micros);  // a true length is kept
 
-  // The frame count of the encoder's info tag, made to claim 10^7 s at 44100 Hz.
   std::string mp3 = ScratchFolder::ReadFileBytes(path);
-  size_t tag = mp3.find("Info");
-  if (tag == std::string::npos) tag = mp3.find("Xing");
-  ASSERT_NE(tag, std::string::npos);
-  ASSERT_TRUE(mp3[tag + 7] & 1) << "the tag holds no frame count";
-  const uint32_t frames = 382812500;
-  for (int i = 0; i < 4; ++i) mp3[tag + 8 + i] = static_cast<char>(frames >> (24 - 8 * i));
+  ASSERT_TRUE(claimedlength::ClaimFrames(mp3, claimedlength::kFramesOfDays));
   ASSERT_TRUE(ScratchFolder::WriteFileBytes(path, mp3));
   const MediaProbe probe = ProbeMedia(path);
   ASSERT_TRUE(probe.ok());

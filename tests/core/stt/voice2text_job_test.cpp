@@ -49,6 +49,9 @@ class Voice2TextJobTest : public testing::Test {
     m_temp = m_scratch.Subfolder(L"temp");
     m_out = m_scratch.Subfolder(L"out");
   }
+  // A test that shortens the transfer bounds leaves them shortened when it
+  // stops at a failed assertion: they are the program's again for the next.
+  void TearDown() override { GetHttpTimeouts() = HttpTimeouts(); }
 
   std::wstring Tone(const std::wstring& name, int seconds, int frequency = 440) {
     const std::wstring path = m_scratch.path() + name;
@@ -380,7 +383,6 @@ TEST_F(Voice2TextJobTest, TaskFaultsShowTheirMessageAndFailTheJob) {
       EXPECT_FALSE(v2ttest::Exists(job.outputPath)) << c.name;
     }
   }
-  GetHttpTimeouts() = HttpTimeouts();
 }
 
 // A fault at the second of two segments: the document is never written.

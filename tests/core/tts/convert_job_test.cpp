@@ -15,6 +15,7 @@
 #include "core/media/ProcessRunner.h"
 #include "core/transport/HttpClient.h"
 #include "core/tts/portable/SsmlBuilder.h"
+#include "tests/support/ClaimedLength.h"
 #include "tests/support/ListFiles.h"
 #include "tests/support/LocalPipeProbe.h"
 #include "tests/support/NonAsciiNames.h"
@@ -23,6 +24,7 @@
 #include "tests/support/Standin.h"
 #include "tests/support/RecordingJobReport.h"
 #include "tests/support/StandinSpeechService.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -33,19 +35,6 @@ int64_t DurationMicros(const std::wstring& path, const std::wstring& codec) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   return static_cast<int64_t>(data.nFileSizeLow) * 1000000 / 32000;
-}
-
-// The names of the files in a folder (no trailing separator).
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  return names;
 }
 
 // Whether ffmpeg decodes the whole file without an error.
@@ -236,6 +225,32 @@ TEST_F(ConvertJobTest, SingleRequestMixesTheMusicWithoutCuttingTheSpeech) {
   for (const wchar_t* codec : {L"mp3", L"wav", L"pcm"}) ExpectResultAsLongAsTheSpeech(codec, L"mixed", 3000000);
   EXPECT_TRUE(ScratchFolder::Exists(job.tempFolder + job.bgmWorkName));
   EXPECT_TRUE(shown.messages().empty());
+}
+
+// A speech file whose header claims days (about 10^7 s in a kilobyte or
+// two) is mixed for no longer than its bytes can play at 4 kbit/s, not for
+// the claim with the looped music written on for hours.
+TEST_F(ConvertJobTest, AMixOverSpeechClaimingDaysIsBoundedByItsSize) {
+  ChooseMusic();
+  const std::wstring tone = scratch / L"claims.mp3";
+  std::string output;
+  uint32_t exitCode = 1;
+  RunFfmpeg(L"-hide_banner -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=1.5 -b:a 8k \"" + tone + L"\"",
+            exitCode, output);
+  ASSERT_EQ(exitCode, 0u) << output;
+  std::string mp3 = ScratchFolder::ReadFileBytes(tone);
+  ASSERT_TRUE(claimedlength::ClaimFrames(mp3, claimedlength::kFramesOfDays));
+  Json::Value claim;
+  claim["members"]["data"] = Base64Encode(mp3);
+  ASSERT_TRUE(instance.Script(kSynthesisPath, Json::FastWriter().write(claim))) << instance.error();
+  // A pass left to run on with the claim is ended soon, not after hours.
+  GetChildTimeLimits().floorMs = 20000;
+  const bool made = job.SynthesizeSpeech();
+  GetChildTimeLimits() = ChildTimeLimits();
+  ASSERT_TRUE(made) << (shown.messages().empty() ? "" : WideToUtf8(shown.messages()[0]));
+  const int64_t longest = static_cast<int64_t>(mp3.size()) * 1000000 / 500 + 1000000;
+  EXPECT_GT(DurationMicros(ResultPath(), job.codec), 1000000);
+  EXPECT_LE(DurationMicros(ResultPath(), job.codec), longest + 50000);
 }
 
 // Users' temporary folders and music files often have Chinese names, and a
@@ -501,8 +516,8 @@ TEST_F(ConvertJobTest, ATaskAddressOfAnotherProtocolIsRefused) {
     EXPECT_TRUE(PollToTheEnd()) << url;
     EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed}) << url;
     EXPECT_FALSE(job.taskDone) << url;
-    EXPECT_EQ(FilesIn(job.outputFolder), std::vector<std::wstring>{}) << url;
-    for (const std::wstring& name : FilesIn(job.tempFolder)) {
+    EXPECT_EQ(testfiles::ListFiles(job.outputFolder + L"\\"), std::vector<std::wstring>{}) << url;
+    for (const std::wstring& name : testfiles::ListFiles(job.tempFolder)) {
       EXPECT_NE(ScratchFolder::ReadFileBytes(job.tempFolder + name), "local secret") << url;
     }
   }
@@ -531,6 +546,9 @@ TEST_F(ConvertJobTest, ATaskResultThatIsNotAudioIsAFailedDownload) {
       {L"mp3", false, playlist},
       {L"wav", false, playlist},
       {L"mp3", true, playlist},
+      {L"pcm", false, "<html>Service busy</html>"},
+      {L"pcm", false, playlist},
+      {L"pcm", true, playlist},
   };
   for (const auto& c : cases) {
     if (c.music && job.bgmSourcePath.empty()) ChooseMusic();
@@ -546,9 +564,9 @@ TEST_F(ConvertJobTest, ATaskResultThatIsNotAudioIsAFailedDownload) {
     EXPECT_TRUE(PollToTheEnd()) << label;
     EXPECT_EQ(shown.messages(), std::vector<std::wstring>{kMessageTaskFailed}) << label;
     EXPECT_FALSE(job.taskDone) << label;
-    EXPECT_EQ(FilesIn(job.outputFolder), std::vector<std::wstring>{}) << label;
+    EXPECT_EQ(testfiles::ListFiles(job.outputFolder + L"\\"), std::vector<std::wstring>{}) << label;
     // The download is named "<ms>.<codec>" in the temp folder.
-    for (const std::wstring& name : FilesIn(job.tempFolder)) {
+    for (const std::wstring& name : testfiles::ListFiles(job.tempFolder)) {
       const std::wstring stem = name.substr(0, name.find(L'.'));
       EXPECT_FALSE(stem.find_first_not_of(L"0123456789") == std::wstring::npos)
           << label << " left " << WideToUtf8(name);
