@@ -853,8 +853,17 @@ TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
 }
 
 // While a modal box is up: clicks the pause menu's 1.5 s item when a menu
-// still shows (once), then closes the box.
+// still shows and then moves the pointer over the window behind the box
+// (once); at the next tick sees whether a menu shows again, then closes the box.
 bool g_pauseMenuShownUnderTheBox = false;
+bool g_menuOpenedUnderTheBox = false;
+std::function<void()> g_moveBehindTheBox;
+bool AnyMenuVisible() {
+  for (HWND menu : testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd")) {
+    if (IsWindowVisible(menu)) return true;
+  }
+  return false;
+}
 void CALLBACK ClickPauseMenuThenCloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
   static bool clicked = false;
   if (!clicked) {
@@ -865,22 +874,37 @@ void CALLBACK ClickPauseMenuThenCloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
       auto* object = static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA)));
       if (object != nullptr) WindowDriver(object->GetManager()).Click(L"btnInterval3");
     }
+    if (g_moveBehindTheBox) g_moveBehindTheBox();
     return;
   }
   clicked = false;
+  g_menuOpenedUnderTheBox = AnyMenuVisible();
   KillTimer(nullptr, timer);
   CloseMessageWindows(nullptr, 0, 0, 0);
 }
 
 // A hover menu never takes the activation, so nothing but the window can
 // close it when the user turns elsewhere: it goes when another window is
-// activated, when a modal box of the program opens (a click on it meanwhile
+// activated, when a box of the program opens (a click on it meanwhile
 // inserts nothing behind the box), when the window is minimised, and when
-// the page leaves the front.
+// the page leaves the front. Meanwhile the window still gets the pointer's
+// moves: going over the button again opens no menu.
 TEST_F(TtsPageTest, HoverMenusCloseWhenTheWindowIsLeftDisabledMinimisedOrThePageLeaves) {
   const HWND main = window->GetHandle();
   CWindowManagerUI& manager = window->GetPaintManager();
   StopClosingMessageWindows();  // this test closes the box itself
+  const POINT editor = driver->CentreOf(L"editText2Vioce");
+  const POINT button = driver->CentreOf(L"btnInterval");
+  // The moves the window gets while the user is elsewhere.
+  const auto moveOverTheButton = [&] {
+    PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(editor.x, editor.y));
+    PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(button.x, button.y));
+  };
+  const auto noMenuOpensAgain = [&](const char* over) {
+    moveOverTheButton();
+    driver->PumpFor(300);
+    EXPECT_TRUE(VisibleMenus().empty()) << "the menu opened again over " << over;
+  };
   const struct {
     const char* what;
     std::function<void()> turnAway;
@@ -893,21 +917,38 @@ TEST_F(TtsPageTest, HoverMenusCloseWhenTheWindowIsLeftDisabledMinimisedOrThePage
          SetForegroundWindow(other);
          driver->PumpFor(300);
          EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         noMenuOpensAgain("the other window");
          DestroyWindow(other);
        }},
       {"a modal box opened",
        [&] {
          g_pauseMenuShownUnderTheBox = false;
+         g_menuOpenedUnderTheBox = false;
+         g_moveBehindTheBox = moveOverTheButton;
          SetTimer(nullptr, 0, 150, ClickPauseMenuThenCloseTheBox);
          ShowMessageModal(L"转换中，请稍后再试！", false, main);
+         g_moveBehindTheBox = nullptr;
          EXPECT_FALSE(g_pauseMenuShownUnderTheBox) << "the menu stayed over the box";
+         EXPECT_FALSE(g_menuOpenedUnderTheBox) << "the menu opened again over the box";
          EXPECT_EQ(Text(L"editText2Vioce"), L"前") << "a click on the menu reached the editor behind the box";
+       }},
+      {"a notice of the program shown",
+       [&] {
+         CMessageWnd* notice = ShowMessageModeless(L"转换中，请稍后再试！", false, main);
+         ASSERT_NE(notice, nullptr);
+         const HWND box = notice->GetHandle();
+         driver->PumpFor(300);
+         EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         noMenuOpensAgain("the notice");
+         PostMessageW(box, WM_CLOSE, 0, 0);
+         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 3000));
        }},
       {"the window minimised",
        [&] {
          ShowWindow(main, SW_MINIMIZE);
          driver->PumpFor(300);
          EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         noMenuOpensAgain("the minimised window");
          ShowWindow(main, SW_RESTORE);
        }},
       {"the page left the front",
