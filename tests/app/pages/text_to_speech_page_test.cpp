@@ -562,7 +562,7 @@ void CALLBACK LoadWhileThePickerIsOpen(HWND, UINT, UINT_PTR timer, DWORD) {
 
 // The picker's cards point into the catalogue's voice list: a list that loads
 // while it is open waits until it has closed, so the voice used in it arrives
-// intact, and the new list follows.
+// intact, and the new list follows without replacing the chosen voice.
 TEST_F(TtsPageTest, AVoiceListLoadedWhileThePickerIsOpenWaitsUntilItCloses) {
   VoiceCatalog& catalog = GetVoiceCatalog();
   catalog.categories = {{1, L"通用", 1}};
@@ -581,11 +581,12 @@ TEST_F(TtsPageTest, AVoiceListLoadedWhileThePickerIsOpenWaitsUntilItCloses) {
   EXPECT_EQ(g_pickerVisit.voicesWhileOpen, 1u) << "the list changed under the open picker";
   EXPECT_EQ(g_pickerVisit.firstWhileOpen, L"若汐");
 
-  // The voice used arrives first, then the held list.
+  // The voice used arrives first, then the held list, which leaves it.
   ASSERT_TRUE(WaitUntil([&] { return catalog.voices.size() == 12u; }, 3000)) << "the held list never came";
+  EXPECT_EQ(catalog.voices[10].anchorName, L"new 10");
   driver->PumpFor(200);
-  EXPECT_EQ(Text(L"lblAnchorName"), L"new 10");
-  EXPECT_EQ(window->TextToSpeech().GetJob()->voiceType, 100530010);
+  EXPECT_EQ(Text(L"lblAnchorName"), L"若汐");
+  EXPECT_EQ(window->TextToSpeech().GetJob()->voiceType, 100520001);
 }
 
 TEST_F(TtsPageTest, EmotionTilesAreRebuiltFromTheCatalogueAndSetTheJobsEmotion) {
@@ -664,6 +665,47 @@ TEST_F(TtsPageTest, ThePageSwitchKeepsTheChosenVoiceAndItsEmotion) {
   EXPECT_EQ(Job().voiceType, 100510000);
   EXPECT_EQ(Job().emotion, L"neutral");
   EXPECT_FALSE(Visible(L"hLayoutEmotion"));
+}
+
+// A voice list that arrives while the page is open shows its eleventh voice,
+// which then stays while the user looks at the other page and comes back;
+// a voice chosen with 更换主播 stays through a later load of the list.
+TEST_F(TtsPageTest, AVoiceTheOpenPageShowsStaysThroughPageSwitchesAndLaterLoads) {
+  ASSERT_TRUE(driver->Click(L"btnReturn"));
+  driver->PumpFor(200);
+  VoiceCatalog& catalog = GetVoiceCatalog();
+  catalog.voices.clear();
+  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));  // before the list comes
+  driver->PumpFor(200);
+  for (int i = 1; i <= 12; ++i) {
+    VoiceInfo voice;
+    voice.anchorName = L"主播" + std::to_wstring(i);
+    voice.voiceType = 100600000 + i;
+    voice.emotion = L"neutral";
+    catalog.voices.push_back(voice);
+  }
+  const auto switchPagesAndBack = [&] {
+    ASSERT_TRUE(driver->Click(L"btnVoice2TextShow"));
+    driver->PumpFor(200);
+    ASSERT_TRUE(driver->Click(L"btnText2AudioShow"));
+    driver->PumpFor(200);
+  };
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+  driver->PumpFor(300);
+  ASSERT_EQ(Text(L"lblAnchorName"), L"主播11");
+  switchPagesAndBack();
+  EXPECT_EQ(Text(L"lblAnchorName"), L"主播11") << "the page switch changed the voice";
+  EXPECT_EQ(Job().voiceType, 100600011);
+
+  PostMessageW(window->GetHandle(), WM_APP_VOICE_CHOSEN, reinterpret_cast<WPARAM>(&catalog.voices[3]), 0);
+  driver->PumpFor(200);
+  ASSERT_EQ(Text(L"lblAnchorName"), L"主播4");
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+  driver->PumpFor(300);
+  EXPECT_EQ(Text(L"lblAnchorName"), L"主播4") << "a load replaced the chosen voice";
+  switchPagesAndBack();
+  EXPECT_EQ(Text(L"lblAnchorName"), L"主播4");
+  EXPECT_EQ(Job().voiceType, 100600004);
 }
 
 // Catalogue texts become image descriptions: a voice's picture and an
