@@ -386,25 +386,43 @@ TEST_F(TtsPageTest, ListenTestPlaysPausesResumesAndADroppedPreviewReleasesItsPla
   EXPECT_TRUE(Shown().empty());
 }
 
-// 返回 resets the page, and the listen test that plays goes with it: its
-// player and the thread waiting for its end are released, and the page
-// opens again with its listen button idle.
+// 返回 resets the page, and the listen test that plays or is being made goes
+// with it: a player and the thread waiting for its end are released, a reply
+// that comes later neither plays nor says anything, and the page opens again
+// with its listen button idle.
 TEST_F(TtsPageTest, ReturnStopsAListenTestThatPlays) {
-  SetText(L"editText2Vioce", std::wstring(150, L'说').c_str());
-  driver->PumpFor(100);
-  ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
-  ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
-  const int threadsPlaying = ThreadCount();
+  const DWORD kReplyDelayMs = 2000;
+  const struct {
+    const char* what;
+    bool made;  // the listen test's request still waits at the service
+  } cases[] = {{"being made", true}, {"playing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(L"editText2Vioce", std::wstring(150, L'说').c_str());
+    driver->PumpFor(100);
+    int threadsBefore = ThreadCount();
+    if (c.made) {
+      ASSERT_TRUE(instance.Script(kSynthesis, R"({"delay_ms":2000})"));
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      driver->PumpFor(300);
+      ASSERT_TRUE(Visible(L"playVoiceGif"));
+    } else {
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
+      threadsBefore = ThreadCount() - 2;  // the player's feeding thread and the one waiting for its end
+    }
 
-  ASSERT_TRUE(driver->Click(L"btnReturn"));
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsPlaying - 2; }, 5000))
-      << "the listen test still plays after 返回";
-  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
-  driver->PumpFor(300);
-  EXPECT_TRUE(Visible(L"btnPlayVoice"));
-  EXPECT_FALSE(Visible(L"playVoiceGif"));
-  EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos);
-  EXPECT_TRUE(Shown().empty());
+    ASSERT_TRUE(driver->Click(L"btnReturn"));
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5000))
+        << "the listen test still runs after 返回";
+    ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
+    driver->PumpFor(c.made ? kReplyDelayMs + 1000 : 300);  // past the reply
+    EXPECT_TRUE(Visible(L"btnPlayVoice"));
+    EXPECT_FALSE(Visible(L"playVoiceGif"));
+    EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos);
+    EXPECT_FALSE(Playing());
+    EXPECT_TRUE(Shown().empty());
+  }
 }
 
 // The page with the user's temporary folder under a name the ANSI code page
