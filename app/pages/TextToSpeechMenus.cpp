@@ -79,10 +79,14 @@ void TextToSpeechPage::UpdateHoverMenus(int x, int y) {
     return !inside && y > 0;
   };
 
+  // An inactive, disabled or minimised window still gets the pointer's
+  // moves; a menu opened then would show over another program or our box.
+  const HWND main = Window();
+  const bool mayOpen = m_inFront && GetActiveWindow() == main && IsWindowEnabled(main) && !IsIconic(main);
   for (const auto& entry : kMenus) {
     const CUIRect button = entry.button->GetPos();
     if (Contains(button, x, y)) {
-      if (entry.hover.menu == nullptr && m_inFront) {
+      if (entry.hover.menu == nullptr && mayOpen) {
         entry.hover.menu = OpenMenu(entry.skinFile, POINT{button.left + entry.offset.x, button.bottom + entry.offset.y},
                                     MenuActivation::kLeaveKeyboard, &entry.hover.window);
       }

@@ -158,6 +158,7 @@ void TextToSpeechPage::Reset() {
   m_voiceChosen = false;
   RefreshCatalog(CatalogPart::kVoices);
   RefreshCatalog(CatalogPart::kEmotions);
+  m_voiceTaken = false;  // also when the page was in front: its next opening takes the first voice
   m_polyphoneMenu = HoverMenu();
   m_intervalMenu = HoverMenu();
 }
@@ -171,11 +172,11 @@ void TextToSpeechPage::SetInFront(bool inFront) {
   // The page opens with the catalogue's first voice; once one is taken (or
   // chosen with 更换主播), switching pages keeps it with its emotion.
   const VoiceCatalog& catalog = GetVoiceCatalog();
-  if (!m_voiceChosen && !catalog.voices.empty()) {
+  if (!m_voiceTaken && !catalog.voices.empty()) {
     Report(kReportVoiceTaken);
     m_currentVoice = catalog.voices.front();
     ApplyVoice(m_currentVoice);
-    m_voiceChosen = true;
+    m_voiceTaken = true;
   }
   // The page opens with the caret in the editor.
   if (m_editor != nullptr) Manager().SetFocusControl(m_editor);
@@ -212,6 +213,7 @@ void TextToSpeechPage::OnVoiceChosen(const VoiceInfo* voice, bool takeExampleTex
   }
   m_currentVoice = *voice;
   ApplyVoice(m_currentVoice);
+  m_voiceTaken = true;
   m_voiceChosen = true;
   if (takeExampleText && m_editor != nullptr) {
     m_editor->SetText(L"");
@@ -247,11 +249,14 @@ void TextToSpeechPage::RefreshCatalog(CatalogPart part) {
   VoiceCatalog& catalog = GetVoiceCatalog();
   catalog.TakeDelivered(part);
   if (part == CatalogPart::kVoices) {
-    if (catalog.voices.empty()) return;
-    // The eleventh voice is the page's default; a shorter list starts with its first.
+    // A loaded list brings its default voice, the eleventh (a shorter list's
+    // first), unless the user chose one; shown while the page is in front,
+    // it is the page's voice from then on.
+    if (catalog.voices.empty() || m_voiceChosen) return;
     const size_t index = catalog.voices.size() > 10 ? 10 : 0;
     m_currentVoice = catalog.voices[index];
     ApplyVoice(m_currentVoice);
+    if (m_inFront) m_voiceTaken = true;
   } else if (part == CatalogPart::kEmotions) {
     auto* tile = ControlAs<CContainerUI>(m_tileEmotion, L"Container");
     if (tile == nullptr) return;

@@ -181,9 +181,12 @@ class TextToSpeechPage : public Page {
 
   std::unique_ptr<ConvertJob> m_job;  // the one text-to-speech job, made by Bind
   VoiceInfo m_currentVoice;           // the voice chosen for text-to-speech
-  // A voice was taken by bringing the page to the front or chosen with
-  // 更换主播; cleared by Reset, so the next bringing to the front takes the
-  // catalogue's first voice again.
+  // The page shows a voice the user has seen: one applied while the page was
+  // in front (its opening voice, or the list's default arriving meanwhile),
+  // or chosen with 更换主播 (m_voiceChosen, which a later load of the list
+  // keeps too). Both cleared by Reset, so the next bringing to the front
+  // takes the catalogue's first voice again.
+  bool m_voiceTaken = false;
   bool m_voiceChosen = false;
   // While the voice picker is open its cards point into the catalogue's
   // lists: a part loaded meanwhile waits until it closes.

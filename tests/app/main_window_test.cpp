@@ -104,20 +104,29 @@ TEST_F(MainWndTest, PagesShowAndTheTextPageFocusesTheEditor) {
 
 // Space on the home card or Return on the page switch opens the text page
 // with the caret in its editor; the character of that key is the switch's,
-// not the editor's, which stays empty and takes what is typed next.
+// not the editor's, which stays empty and takes what is typed next. A key
+// whose release goes elsewhere (a box it opened, another program) holds no
+// later character back once the user clicks or leaves the window.
 TEST_F(MainWndTest, TheKeyThatOpensTheTextPageTypesNothingIntoItsEditor) {
+  enum class KeyEnd { kReleased, kNeverReleasedThenAClick, kNeverReleasedThenTheWindowLeft };
   const struct {
     const char* what;
     const wchar_t* before;  // clicked first: the page that shows the switch
     const wchar_t* focused;
     UINT key;
+    KeyEnd end;
   } cases[] = {
-      {"Space on the home card", nullptr, L"btnShowText2Voice", VK_SPACE},
-      {"Return on the home card", nullptr, L"btnShowText2Voice", VK_RETURN},
-      {"Space on the page switch", L"btnShowVoice2Text", L"btnText2AudioShow", VK_SPACE},
-      {"Return on the page switch", L"btnShowVoice2Text", L"btnText2AudioShow", VK_RETURN},
+      {"Space on the home card", nullptr, L"btnShowText2Voice", VK_SPACE, KeyEnd::kReleased},
+      {"Return on the home card", nullptr, L"btnShowText2Voice", VK_RETURN, KeyEnd::kReleased},
+      {"Space on the page switch", L"btnShowVoice2Text", L"btnText2AudioShow", VK_SPACE, KeyEnd::kReleased},
+      {"Return on the page switch", L"btnShowVoice2Text", L"btnText2AudioShow", VK_RETURN, KeyEnd::kReleased},
+      {"Space on the home card, released elsewhere, then a click in the editor", nullptr, L"btnShowText2Voice",
+       VK_SPACE, KeyEnd::kNeverReleasedThenAClick},
+      {"Return on the page switch, released elsewhere, then the window left and taken back", L"btnShowVoice2Text",
+       L"btnText2AudioShow", VK_RETURN, KeyEnd::kNeverReleasedThenTheWindowLeft},
   };
   CWindowManagerUI& manager = window->GetPaintManager();
+  const HWND main = window->GetHandle();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     window->ResetPages();
@@ -127,11 +136,30 @@ TEST_F(MainWndTest, TheKeyThatOpensTheTextPageTypesNothingIntoItsEditor) {
     }
     manager.SetFocusControl(driver->Find(c.focused));
     ASSERT_EQ(manager.GetFocusControl(), driver->Find(c.focused));
-    driver->KeyTyped(c.key);
+    if (c.end == KeyEnd::kReleased) {
+      driver->KeyTyped(c.key);
+    } else {
+      const HWND target = GetFocus() != nullptr ? GetFocus() : main;
+      PostMessageW(target, WM_KEYDOWN, c.key, (static_cast<LPARAM>(MapVirtualKeyW(c.key, MAPVK_VK_TO_VSC)) << 16) | 1);
+    }
     driver->PumpFor(100);
     EXPECT_EQ(TabPage(L"tabConvert"), 1);
     EXPECT_EQ(manager.GetFocusControl(), driver->Find(L"editText2Vioce"));
     EXPECT_EQ(Text(L"editText2Vioce"), L"");
+    if (c.end == KeyEnd::kNeverReleasedThenAClick) {
+      ASSERT_TRUE(driver->Click(L"editText2Vioce"));
+    } else if (c.end == KeyEnd::kNeverReleasedThenTheWindowLeft) {
+      const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      ASSERT_NE(other, nullptr);
+      SetForegroundWindow(other);
+      driver->PumpFor(200);
+      SetForegroundWindow(main);
+      DestroyWindow(other);
+      driver->PumpFor(200);
+      ASSERT_EQ(manager.GetFocusControl(), driver->Find(L"editText2Vioce"));
+    }
+    driver->PumpFor(100);
     driver->TypeText(L"字");
     EXPECT_EQ(Text(L"editText2Vioce"), L"字");
   }

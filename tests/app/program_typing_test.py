@@ -15,8 +15,9 @@ control query), and keys typed one by one, Latin and Chinese. Checked:
   - keys typed while the pointer rests on 插入停顿 or 多音字 (their hover
     menus open) go on into the editor, as do those typed after the pointer
     moved away and the menu closed;
-  - the pause menu shown by resting the pointer on 插入停顿 closes when a
-    click activates another program's window;
+  - the pause menu shown by resting the pointer on 插入停顿 closes when
+    another program's window is activated with the pointer left there, and
+    moving over 插入停顿 meanwhile opens no menu again;
   - the SSML the stand-in received holds the text and the reading;
   - 开始转换 ends in the result window and an mp3 in the output folder;
   - Return pressed straight after switching to 音频转文字 reaches that page's
@@ -24,7 +25,7 @@ control query), and keys typed one by one, Latin and Chinese. Checked:
   - the close box and the quit question's OK end the program with status 0,
     without a crash dump or the crash reporter.
 A screenshot of the text page after typing is saved and its editor checked
-for drawn text, and 插入停顿 for not being drawn hot any more.
+for drawn text, and 插入停顿 and 多音字 for not being drawn hot any more.
 
 Usage: program_typing_test.py BIN_DIR SCREENSHOT_DIR WORK_DIR
 Run inside the Windows test session (tools/test-session.sh), which exports
@@ -236,15 +237,32 @@ def press_off(inspector, hwnd, title, name):
     return True
 
 
+def control_on_screen(inspector, hwnd, title, name):
+    """The named control's rectangle on the screen, or None."""
+    control = inspector.control(hwnd, name)
+    window = x_window_of(title, inspector.client_size(hwnd))
+    if control is None or window is None:
+        return None
+    left, top, right, bottom = control["rect"]
+    return (window[1] + left, window[2] + top, window[1] + right, window[2] + bottom)
+
+
 def leave_for_another_window(inspector, main, environment):
     """Rests the pointer on 插入停顿 until its menu shows, then activates the
-    window of another program (the prefix's notepad) by clicking it: no menu
-    window of the program may remain. The main window is activated again
-    afterwards. False when the run cannot go on."""
+    window of another program (the prefix's notepad, placed clear of the
+    button) while the pointer stays there: no menu window of the program may
+    remain, and moving over 插入停顿 meanwhile opens none. When the system
+    does not deactivate the program that way, a click on the other window
+    does. The main window is activated again afterwards. False when the run
+    cannot go on."""
     if not move_to_control(inspector, main, MAIN_TITLE, "btnInterval"):
         return False
     if wait_until(lambda: inspector.window(MENU_CLASS), 10) is None:
         problem("resting the pointer on 插入停顿 opened no menu")
+        return True
+    button = control_on_screen(inspector, main, MAIN_TITLE, "btnInterval")
+    if button is None:
+        problem("插入停顿 has no place on the screen")
         return True
     other = subprocess.Popen([os.environ["WINE"], "notepad"], env=environment, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
@@ -258,17 +276,34 @@ def leave_for_another_window(inspector, main, environment):
             problem("the other program's window did not appear")
             return True
         time.sleep(1.0)
-        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-        place = [re.search(r"^\s*%s:\s*(-?\d+)" % label, info, re.M)
-                 for label in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
-        if not all(place):
-            problem("the other program's window has no place")
-            return True
-        left, top, width, height = (int(match.group(1)) for match in place)
-        xdotool("mousemove", str(left + width // 2), str(top + height // 2))
-        xdotool("click", "1")
+        # Small, in the screen's corner farthest from the button.
+        width, height = 240, 160
+        screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+        screen_width, screen_height = (int(v) for v in screen) if len(screen) == 2 else (1024, 768)
+        left = 0 if button[0] > screen_width // 2 else screen_width - width - 20
+        top = 0 if button[1] > screen_height // 2 else screen_height - height - 40
+        xdotool("windowsize", window, str(width), str(height))
+        xdotool("windowmove", window, str(left), str(top))
+        time.sleep(0.5)
+        centre = ((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
+        xdotool("mousemove", str(centre[0]), str(centre[1]))
+        xdotool("windowactivate", "--sync", window)
         if wait_until(lambda: inspector.window(MENU_CLASS) is None, 10) is None:
-            problem("the pause menu stayed open over another program's window")
+            log("the pause menu still shows after activating another window with the pointer on 插入停顿 "
+                "(the program kept the activation, or the menu opened again); the other window is clicked instead")
+            xdotool("mousemove", str(left + width // 2), str(top + height // 2))
+            xdotool("click", "1")
+            if wait_until(lambda: inspector.window(MENU_CLASS) is None, 10) is None:
+                problem("the pause menu stayed open over another program's window")
+                return True
+            xdotool("mousemove", str(centre[0]), str(centre[1]))
+        # The inactive window still gets the pointer's moves over the button.
+        for dx in (3, -3, 0):
+            xdotool("mousemove", str(centre[0] + dx), str(centre[1]))
+            time.sleep(0.3)
+        time.sleep(1.0)
+        if inspector.window(MENU_CLASS) is not None:
+            problem("the pause menu opened again over another program's window")
     finally:
         other.kill()
         other.wait()
@@ -482,11 +517,13 @@ def drive(inspector, standin, program, environment, bin_dir, shot_dir, output_di
     elif editor is not None and dark_pixels(shot, editor["rect"]) < 40:
         problem("the screenshot %s shows no text in the editor" % shot)
     if os.path.exists(shot):
-        # The pointer left 插入停顿 for the other program and then the editor:
-        # the button must not still be drawn hot (its blue hot text).
-        button = inspector.control(main, "btnInterval")
-        if button is not None and hot_text_pixels(shot, button["rect"]) > 20:
-            problem("the screenshot %s shows 插入停顿 still hot with the pointer in the editor" % shot)
+        # The pointer left 多音字 straight into the editor, and 插入停顿 for
+        # the editor after the other program: neither button may still be
+        # drawn hot (its blue hot text).
+        for name, label in (("btnPolyphone", "多音字"), ("btnInterval", "插入停顿")):
+            button = inspector.control(main, name)
+            if button is not None and hot_text_pixels(shot, button["rect"]) > 20:
+                problem("the screenshot %s shows %s still hot with the pointer in the editor" % (shot, label))
 
     # The conversion, and what the stand-in received.
     if not click_control(inspector, main, MAIN_TITLE, "btnConvertText2Voice"):

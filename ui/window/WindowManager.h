@@ -453,7 +453,7 @@ class CWindowManagerUI {
   CControlUI* m_pFocus;                  // set by SetFocusControl/SetPendingFocus, cleared by them and ReapObjects
   CControlUI* m_pEventHover;             // set by mouse-move, cleared on leave and by ReapObjects/AttachRootControl
   CControlUI* m_pEventClick;             // set by button-down/double-click/right-down, cleared by button-up, context menu, ReapObjects
-  CControlUI* m_pEventKey;               // set by key-down, cleared by key-up and ReapObjects; a character goes only to it
+  CControlUI* m_pEventKey;               // its key-down's characters go only to it (see ProcessMessage)
   CControlUI* m_pLastToolTip;            // set by the hover handling, cleared by ReapObjects/AttachRootControl
   CUIPoint m_ptLastMousePos;             // client point; set by every mouse message, -1,-1 at start
   CUISize m_szMinWindow;                 // "mininfo"; set by SetMinInfo (0 = none)

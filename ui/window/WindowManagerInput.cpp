@@ -35,6 +35,34 @@ bool IsKeyboardMessage(UINT message) {
          message == WM_IME_KEYDOWN || message == WM_IME_KEYUP;
 }
 
+// Messages after which a key-down's control no longer owns the characters
+// that come: a mouse press, another key, the window losing the keyboard.
+// (The key's own release ends it where the release is handled.)
+bool EndsTheKey(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KILLFOCUS:
+      return true;
+    case WM_ACTIVATE:
+      return LOWORD(wParam) == WA_INACTIVE;
+    case WM_ACTIVATEAPP:
+      return wParam == FALSE;
+    default:
+      return false;
+  }
+}
+
 CUIPoint PointFromLParam(LPARAM lParam) { return CUIPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
 
 LPARAM LParamFromPoint(CUIPoint point) {
@@ -105,8 +133,14 @@ bool CWindowManagerUI::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam
   // take the key (a focused rich edit does). The character of a key-down
   // that moved the focus (Space on a button that opens a page and focuses
   // its editor) belongs to the control that had the key, not to the one
-  // that has the focus now: nobody gets it.
-  if (message == WM_KEYDOWN) m_pEventKey = m_pFocus;
+  // that has the focus now: nobody gets it. Only that key's characters: the
+  // release may go elsewhere (a box the key opened, another program), so a
+  // click, the next key or the window losing the keyboard forgets it.
+  if (message == WM_KEYDOWN) {
+    m_pEventKey = m_pFocus;
+  } else if (EndsTheKey(message, wParam)) {
+    m_pEventKey = nullptr;
+  }
   if (message == WM_CHAR && m_pEventKey != nullptr && m_pEventKey != m_pFocus) return true;
 
   for (int i = 0; i < m_aMessageFilters.GetSize(); ++i) {
@@ -217,9 +251,9 @@ bool CWindowManagerUI::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam
                   CurrentKeyState());
       return false;
     case WM_KEYUP: {
-      if (m_pRoot == nullptr || m_pEventKey == nullptr) return false;
       CControlUI* key = m_pEventKey;
       m_pEventKey = nullptr;
+      if (m_pRoot == nullptr || key == nullptr) return false;
       SendEventTo(key, kUIEventKeyUp, m_ptLastMousePos, wParam, lParam, static_cast<UINT>(wParam), CurrentKeyState());
       return false;
     }

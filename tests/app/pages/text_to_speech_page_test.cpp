@@ -429,25 +429,47 @@ TEST_F(TtsPageTest, ListenTestPlaysPausesResumesAndADroppedPreviewReleasesItsPla
   EXPECT_TRUE(Shown().empty());
 }
 
-// 返回 resets the page, and the listen test that plays goes with it: its
-// player and the thread waiting for its end are released, and the page
-// opens again with its listen button idle.
+// 返回 resets the page, and the listen test that plays or is being made goes
+// with it: a player and the thread waiting for its end are released, a reply
+// that comes later neither plays nor says anything, and the page opens again
+// with its listen button idle.
 TEST_F(TtsPageTest, ReturnStopsAListenTestThatPlays) {
-  SetText(L"editText2Vioce", std::wstring(150, L'说').c_str());
-  driver->PumpFor(100);
-  ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
-  ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
-  const int threadsPlaying = ThreadCount();
+  const DWORD kReplyDelayMs = 2000;
+  const struct {
+    const char* what;
+    bool made;  // the listen test's request still waits at the service
+  } cases[] = {{"being made", true}, {"playing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(L"editText2Vioce", std::wstring(150, L'说').c_str());
+    driver->PumpFor(100);
+    int threadsPlaying = 0;
+    if (c.made) {
+      ASSERT_TRUE(instance.Script(kSynthesis, R"({"delay_ms":2000})"));
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      driver->PumpFor(300);
+      ASSERT_TRUE(Visible(L"playVoiceGif"));
+    } else {
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
+      threadsPlaying = ThreadCount();
+    }
 
-  ASSERT_TRUE(driver->Click(L"btnReturn"));
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsPlaying - 2; }, 5000))
-      << "the listen test still plays after 返回";
-  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
-  driver->PumpFor(300);
-  EXPECT_TRUE(Visible(L"btnPlayVoice"));
-  EXPECT_FALSE(Visible(L"playVoiceGif"));
-  EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos);
-  EXPECT_TRUE(Shown().empty());
+    ASSERT_TRUE(driver->Click(L"btnReturn"));
+    if (!c.made) {
+      // The player's feeding thread and the one waiting for its end. (A
+      // request's own threads may outlive it a while: not counted.)
+      EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsPlaying - 2; }, 5000))
+          << "the listen test still plays after 返回";
+    }
+    ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));
+    driver->PumpFor(c.made ? kReplyDelayMs + 1000 : 300);  // past the reply
+    EXPECT_TRUE(Visible(L"btnPlayVoice"));
+    EXPECT_FALSE(Visible(L"playVoiceGif"));
+    EXPECT_NE(PlayImage().find(L"ListenTestBtn"), std::wstring::npos);
+    EXPECT_FALSE(Playing());
+    EXPECT_TRUE(Shown().empty());
+  }
 }
 
 // The page with the user's temporary folder under a name the ANSI code page
@@ -605,7 +627,7 @@ void CALLBACK LoadWhileThePickerIsOpen(HWND, UINT, UINT_PTR timer, DWORD) {
 
 // The picker's cards point into the catalogue's voice list: a list that loads
 // while it is open waits until it has closed, so the voice used in it arrives
-// intact, and the new list follows.
+// intact, and the new list follows without replacing the chosen voice.
 TEST_F(TtsPageTest, AVoiceListLoadedWhileThePickerIsOpenWaitsUntilItCloses) {
   VoiceCatalog& catalog = GetVoiceCatalog();
   catalog.categories = {{1, L"通用", 1}};
@@ -624,11 +646,12 @@ TEST_F(TtsPageTest, AVoiceListLoadedWhileThePickerIsOpenWaitsUntilItCloses) {
   EXPECT_EQ(g_pickerVisit.voicesWhileOpen, 1u) << "the list changed under the open picker";
   EXPECT_EQ(g_pickerVisit.firstWhileOpen, L"若汐");
 
-  // The voice used arrives first, then the held list.
+  // The voice used arrives first, then the held list, which leaves it.
   ASSERT_TRUE(WaitUntil([&] { return catalog.voices.size() == 12u; }, 3000)) << "the held list never came";
+  EXPECT_EQ(catalog.voices[10].anchorName, L"new 10");
   driver->PumpFor(200);
-  EXPECT_EQ(Text(L"lblAnchorName"), L"new 10");
-  EXPECT_EQ(window->TextToSpeech().GetJob()->voiceType, 100530010);
+  EXPECT_EQ(Text(L"lblAnchorName"), L"若汐");
+  EXPECT_EQ(window->TextToSpeech().GetJob()->voiceType, 100520001);
 }
 
 TEST_F(TtsPageTest, EmotionTilesAreRebuiltFromTheCatalogueAndSetTheJobsEmotion) {
@@ -707,6 +730,47 @@ TEST_F(TtsPageTest, ThePageSwitchKeepsTheChosenVoiceAndItsEmotion) {
   EXPECT_EQ(Job().voiceType, 100510000);
   EXPECT_EQ(Job().emotion, L"neutral");
   EXPECT_FALSE(Visible(L"hLayoutEmotion"));
+}
+
+// A voice list that arrives while the page is open shows its eleventh voice,
+// which then stays while the user looks at the other page and comes back;
+// a voice chosen with 更换主播 stays through a later load of the list.
+TEST_F(TtsPageTest, AVoiceTheOpenPageShowsStaysThroughPageSwitchesAndLaterLoads) {
+  ASSERT_TRUE(driver->Click(L"btnReturn"));
+  driver->PumpFor(200);
+  VoiceCatalog& catalog = GetVoiceCatalog();
+  catalog.voices.clear();
+  ASSERT_TRUE(driver->Click(L"btnShowText2Voice"));  // before the list comes
+  driver->PumpFor(200);
+  for (int i = 1; i <= 12; ++i) {
+    VoiceInfo voice;
+    voice.anchorName = L"主播" + std::to_wstring(i);
+    voice.voiceType = 100600000 + i;
+    voice.emotion = L"neutral";
+    catalog.voices.push_back(voice);
+  }
+  const auto switchPagesAndBack = [&] {
+    ASSERT_TRUE(driver->Click(L"btnVoice2TextShow"));
+    driver->PumpFor(200);
+    ASSERT_TRUE(driver->Click(L"btnText2AudioShow"));
+    driver->PumpFor(200);
+  };
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+  driver->PumpFor(300);
+  ASSERT_EQ(Text(L"lblAnchorName"), L"主播11");
+  switchPagesAndBack();
+  EXPECT_EQ(Text(L"lblAnchorName"), L"主播11") << "the page switch changed the voice";
+  EXPECT_EQ(Job().voiceType, 100600011);
+
+  PostMessageW(window->GetHandle(), WM_APP_VOICE_CHOSEN, reinterpret_cast<WPARAM>(&catalog.voices[3]), 0);
+  driver->PumpFor(200);
+  ASSERT_EQ(Text(L"lblAnchorName"), L"主播4");
+  PostMessageW(window->GetHandle(), WM_APP_CATALOG_LOADED, 2, 0);
+  driver->PumpFor(300);
+  EXPECT_EQ(Text(L"lblAnchorName"), L"主播4") << "a load replaced the chosen voice";
+  switchPagesAndBack();
+  EXPECT_EQ(Text(L"lblAnchorName"), L"主播4");
+  EXPECT_EQ(Job().voiceType, 100600004);
 }
 
 // Catalogue texts become image descriptions: a voice's picture and an
@@ -896,8 +960,17 @@ TEST_F(TtsPageTest, AHoverMenuLeavesTheActivationAndTheKeysToTheEditor) {
 }
 
 // While a modal box is up: clicks the pause menu's 1.5 s item when a menu
-// still shows (once), then closes the box.
+// still shows and then moves the pointer over the window behind the box
+// (once); at the next tick sees whether a menu shows again, then closes the box.
 bool g_pauseMenuShownUnderTheBox = false;
+bool g_menuOpenedUnderTheBox = false;
+std::function<void()> g_moveBehindTheBox;
+bool AnyMenuVisible() {
+  for (HWND menu : testprograms::WindowsOf(GetCurrentProcessId(), L"TrellisMenuWnd")) {
+    if (IsWindowVisible(menu)) return true;
+  }
+  return false;
+}
 void CALLBACK ClickPauseMenuThenCloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
   static bool clicked = false;
   if (!clicked) {
@@ -908,22 +981,37 @@ void CALLBACK ClickPauseMenuThenCloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
       auto* object = static_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(menu, GWLP_USERDATA)));
       if (object != nullptr) WindowDriver(object->GetManager()).Click(L"btnInterval3");
     }
+    if (g_moveBehindTheBox) g_moveBehindTheBox();
     return;
   }
   clicked = false;
+  g_menuOpenedUnderTheBox = AnyMenuVisible();
   KillTimer(nullptr, timer);
   CloseMessageWindows(nullptr, 0, 0, 0);
 }
 
 // A hover menu never takes the activation, so nothing but the window can
 // close it when the user turns elsewhere: it goes when another window is
-// activated, when a modal box of the program opens (a click on it meanwhile
+// activated, when a box of the program opens (a click on it meanwhile
 // inserts nothing behind the box), when the window is minimised, and when
-// the page leaves the front.
+// the page leaves the front. Meanwhile the window still gets the pointer's
+// moves: going over the button again opens no menu.
 TEST_F(TtsPageTest, HoverMenusCloseWhenTheWindowIsLeftDisabledMinimisedOrThePageLeaves) {
   const HWND main = window->GetHandle();
   CWindowManagerUI& manager = window->GetPaintManager();
   StopClosingMessageWindows();  // this test closes the box itself
+  const POINT editor = driver->CentreOf(L"editText2Vioce");
+  const POINT button = driver->CentreOf(L"btnInterval");
+  // The moves the window gets while the user is elsewhere.
+  const auto moveOverTheButton = [&] {
+    PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(editor.x, editor.y));
+    PostMessageW(main, WM_MOUSEMOVE, 0, MAKELPARAM(button.x, button.y));
+  };
+  const auto noMenuOpensAgain = [&](const char* over) {
+    moveOverTheButton();
+    driver->PumpFor(300);
+    EXPECT_TRUE(VisibleMenus().empty()) << "the menu opened again over " << over;
+  };
   const struct {
     const char* what;
     std::function<void()> turnAway;
@@ -936,21 +1024,38 @@ TEST_F(TtsPageTest, HoverMenusCloseWhenTheWindowIsLeftDisabledMinimisedOrThePage
          SetForegroundWindow(other);
          driver->PumpFor(300);
          EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         noMenuOpensAgain("the other window");
          DestroyWindow(other);
        }},
       {"a modal box opened",
        [&] {
          g_pauseMenuShownUnderTheBox = false;
+         g_menuOpenedUnderTheBox = false;
+         g_moveBehindTheBox = moveOverTheButton;
          SetTimer(nullptr, 0, 150, ClickPauseMenuThenCloseTheBox);
          ShowMessageModal(L"转换中，请稍后再试！", false, main);
+         g_moveBehindTheBox = nullptr;
          EXPECT_FALSE(g_pauseMenuShownUnderTheBox) << "the menu stayed over the box";
+         EXPECT_FALSE(g_menuOpenedUnderTheBox) << "the menu opened again over the box";
          EXPECT_EQ(Text(L"editText2Vioce"), L"前") << "a click on the menu reached the editor behind the box";
+       }},
+      {"a notice of the program shown",
+       [&] {
+         CMessageWnd* notice = ShowMessageModeless(L"转换中，请稍后再试！", false, main);
+         ASSERT_NE(notice, nullptr);
+         const HWND box = notice->GetHandle();
+         driver->PumpFor(300);
+         EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         noMenuOpensAgain("the notice");
+         PostMessageW(box, WM_CLOSE, 0, 0);
+         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 3000));
        }},
       {"the window minimised",
        [&] {
          ShowWindow(main, SW_MINIMIZE);
          driver->PumpFor(300);
          EXPECT_TRUE(WaitUntil([&] { return VisibleMenus().empty(); }, 3000));
+         noMenuOpensAgain("the minimised window");
          ShowWindow(main, SW_RESTORE);
        }},
       {"the page left the front",

@@ -331,8 +331,11 @@ void CMenuWnd::CloseMenu() {
 bool CMenuWnd::TakesClicks() const {
   if (m_bClosing || m_hWnd == nullptr) return false;
   // A menu left over a modal box must not act on the window behind the box.
-  const HWND opener = ::GetAncestor(m_hWnd, GA_ROOTOWNER);
-  return opener == nullptr || opener == m_hWnd || ::IsWindowEnabled(opener);
+  // The opener is the first owner that is no menu (a sub-menu's owner is its
+  // parent menu); a box that opens a menu is itself enabled, whatever owns it.
+  HWND opener = ::GetWindow(m_hWnd, GW_OWNER);
+  while (opener != nullptr && IsMenuWindow(opener)) opener = ::GetWindow(opener, GW_OWNER);
+  return opener == nullptr || ::IsWindowEnabled(opener);
 }
 
 BOOL CMenuWnd::Receive(int type, HWND window) {

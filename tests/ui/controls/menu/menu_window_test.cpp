@@ -11,6 +11,7 @@
 // opener) taking no click.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,21 +272,33 @@ TEST_F(MenuWindowTest, ClicksAndValueChangesOfControlsInsideAnItemReachTheOwnerW
 // opener while that window is disabled (a modal box of the program is up),
 // does nothing: neither a button inside an item nor a leaf reports it to the
 // owner window. The click is sent, so it arrives ahead of the posted close.
+// A menu opened from a box, whose own owner the box disabled, takes it.
 TEST_F(MenuWindowTest, AClosingMenuOrOneOverADisabledOpenerTakesNoClick) {
+  enum class State { kClosing, kOpenerDisabled, kOpenersOwnerDisabled };
   const struct {
     const char* what;
-    bool closing;       // else the opener is disabled
+    State state;
     const wchar_t* skin;
     const wchar_t* target;
   } cases[] = {
-      {"a button of a closing menu", true, kButtonMenuSkin, L"btnOne"},
-      {"a leaf of a closing menu", true, kMenuSkin, L"open"},
-      {"a button over a disabled opener", false, kButtonMenuSkin, L"btnOne"},
-      {"a leaf over a disabled opener", false, kMenuSkin, L"open"},
+      {"a button of a closing menu", State::kClosing, kButtonMenuSkin, L"btnOne"},
+      {"a leaf of a closing menu", State::kClosing, kMenuSkin, L"open"},
+      {"a button over a disabled opener", State::kOpenerDisabled, kButtonMenuSkin, L"btnOne"},
+      {"a leaf over a disabled opener", State::kOpenerDisabled, kMenuSkin, L"open"},
+      {"a button of a box's menu, the box's owner disabled", State::kOpenersOwnerDisabled, kButtonMenuSkin,
+       L"btnOne"},
+      {"a leaf of a box's menu, the box's owner disabled", State::kOpenersOwnerDisabled, kMenuSkin, L"open"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OwnerWindow owner;
+    // The window behind the box: it owns the opener and the box's loop disabled it.
+    const HWND behind = CreateWindowExW(0, L"STATIC", L"behind", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(behind, nullptr);
+    if (c.state == State::kOpenersOwnerDisabled) {
+      SetWindowLongPtrW(owner.GetHandle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(behind));
+    }
     testwindows::NotifyRecorder seen;
     owner.manager().AddNotifier(&seen);
     CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, UIResourceRef(c.skin), 200, 150, &owner.manager());
@@ -294,21 +307,27 @@ TEST_F(MenuWindowTest, AClosingMenuOrOneOverADisabledOpenerTakesNoClick) {
     driver.PumpFor(30);
     const POINT at = driver.CentreOf(c.target);
     const HWND window = menu->GetHandle();
-    if (c.closing) {
+    if (c.state == State::kClosing) {
       CMenuWnd::GetMenuObserver().Broadcast(1, nullptr);
-    } else {
+    } else if (c.state == State::kOpenerDisabled) {
       EnableWindow(owner.GetHandle(), FALSE);
+    } else {
+      EnableWindow(behind, FALSE);
     }
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     Pump(30);
-    EXPECT_EQ(seen.Count(L"click"), 0) << "the owner heard of the click";
-    EXPECT_TRUE(owner.clicks.empty()) << "a leaf click was reported";
+    const bool takes = c.state == State::kOpenersOwnerDisabled;
+    const bool leaf = wcscmp(c.target, L"open") == 0;
+    EXPECT_EQ(seen.Count(L"click"), takes && !leaf ? 1 : 0) << "what the owner heard of the click";
+    EXPECT_EQ(owner.clicks.size(), takes && leaf ? 1u : 0u) << "what leaf clicks were reported";
     EnableWindow(owner.GetHandle(), TRUE);
     owner.manager().RemoveNotifier(&seen);
     CMenuWnd::GetMenuObserver().Broadcast(1, nullptr);
     PumpUntilNoMenus();
+    SetWindowLongPtrW(owner.GetHandle(), GWLP_HWNDPARENT, 0);
+    DestroyWindow(behind);
   }
 }
 
