@@ -329,29 +329,25 @@ def wait_for_editor(inspector, main, expected, seconds=5):
     return wait_until(lambda: editor_text(inspector, main) == expected, seconds) is not None
 
 
-def dark_pixels(png, rect):
+def count_pixels(png, rect, chosen):
+    """Pixels in rect whose (r, g, b) the predicate chooses."""
     from PIL import Image  # Debian's python3-pil
     image = Image.open(png).convert("RGB")
     left, top, right, bottom = rect
-    dark = 0
+    count = 0
     for y in range(max(top, 0), min(bottom, image.height)):
         for x in range(max(left, 0), min(right, image.width)):
-            r, g, b = image.getpixel((x, y))
-            dark += 1 if r + g + b < 200 else 0
-    return dark
+            count += 1 if chosen(*image.getpixel((x, y))) else 0
+    return count
+
+
+def dark_pixels(png, rect):
+    return count_pixels(png, rect, lambda r, g, b: r + g + b < 200)
 
 
 def hot_text_pixels(png, rect):
     """Pixels of the toolbar buttons' blue hot text colour (#5B7AF2) in rect."""
-    from PIL import Image  # Debian's python3-pil
-    image = Image.open(png).convert("RGB")
-    left, top, right, bottom = rect
-    hot = 0
-    for y in range(max(top, 0), min(bottom, image.height)):
-        for x in range(max(left, 0), min(right, image.width)):
-            r, g, b = image.getpixel((x, y))
-            hot += 1 if b > 200 and r < 150 and g < 170 else 0
-    return hot
+    return count_pixels(png, rect, lambda r, g, b: b > 200 and r < 150 and g < 170)
 
 
 def main():

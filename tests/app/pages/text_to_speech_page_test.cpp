@@ -187,6 +187,19 @@ class TtsPageTest : public ::testing::Test {
     return static_cast<CButtonUI*>(driver->Find(L"btnPlayVoice")->GetInterface(L"Button"))->GetNormalImage();
   }
   bool Playing() { return Visible(L"btnPlayVoice") && PlayImage().find(L"pauseVoice") != std::wstring::npos; }
+  // Starts a listen test of the editor's text: held at the service for
+  // `replyDelayMs` (being made), or played until it sounds.
+  void StartListenTest(bool made, DWORD replyDelayMs) {
+    if (made) {
+      ASSERT_TRUE(instance.Script(kSynthesis, "{\"delay_ms\":" + std::to_string(replyDelayMs) + "}"));
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      driver->PumpFor(500);
+      ASSERT_TRUE(Visible(L"playVoiceGif"));
+    } else {
+      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
+      ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
+    }
+  }
   std::vector<ShownMessage> Shown() { return m_messages.shown(); }
   void ClearShown() { m_messages.clear(); }
   ConvertJob& Job() { return *window->TextToSpeech().GetJob(); }
@@ -443,17 +456,8 @@ TEST_F(TtsPageTest, ReturnStopsAListenTestThatPlays) {
     SCOPED_TRACE(c.what);
     SetText(L"editText2Vioce", std::wstring(150, L'说').c_str());
     driver->PumpFor(100);
-    int threadsPlaying = 0;
-    if (c.made) {
-      ASSERT_TRUE(instance.Script(kSynthesis, R"({"delay_ms":2000})"));
-      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
-      driver->PumpFor(300);
-      ASSERT_TRUE(Visible(L"playVoiceGif"));
-    } else {
-      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
-      ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
-      threadsPlaying = ThreadCount();
-    }
+    ASSERT_NO_FATAL_FAILURE(StartListenTest(c.made, kReplyDelayMs));
+    const int threadsPlaying = c.made ? 0 : ThreadCount();
 
     ASSERT_TRUE(driver->Click(L"btnReturn"));
     if (!c.made) {
@@ -1242,15 +1246,7 @@ TEST_F(TtsPageTest, AFailedLongTextLeavesTheListenTestBesideItAlone) {
     SCOPED_TRACE(c.what);
     SetText(L"editText2Vioce", std::wstring(c.made ? 170 : 160, L'说').c_str());
     driver->PumpFor(100);
-    if (c.made) {
-      ASSERT_TRUE(instance.Script(kSynthesis, R"({"delay_ms":20000})"));
-      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
-      driver->PumpFor(500);
-      ASSERT_TRUE(Visible(L"playVoiceGif"));
-    } else {
-      ASSERT_TRUE(driver->Click(L"btnPlayVoice"));
-      ASSERT_TRUE(WaitUntil([&] { return Playing(); }, 30000)) << "the preview did not play";
-    }
+    ASSERT_NO_FATAL_FAILURE(StartListenTest(c.made, 20000));
     const size_t shownBefore = Shown().size();
     ASSERT_TRUE(instance.Script(kTask, R"({"http_status":500})"));
     ASSERT_TRUE(driver->Click(L"btnConvertText2Voice"));
